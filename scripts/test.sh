@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what is missing, builds the plain tree and runs every test, then
+# builds the sanitizer tree and runs every test again under ASan/UBSan, fuzz targets included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+bash scripts/build.sh plain
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+
+bash scripts/build.sh sanitize
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900

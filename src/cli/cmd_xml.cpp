@@ -1,0 +1,51 @@
+// xml --pages N FILE.xml: reads a doc.xml as a form with N PDF pages and prints what the writer
+// makes of it. (xml FORM, on a form file, arrives with the container.)
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "formats/form_xml_reader.h"
+#include "formats/program_config.h"
+#include "formats/xml_text.h"
+
+namespace quadrata::cli {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+int RunXmlFile(const std::string& pagesText, const std::string& path) {
+  int32_t pages = ParseDecimal(pagesText.c_str());
+  if (pages < 1 || pagesText.find_first_not_of("0123456789") != std::string::npos) return UsageError("xml");
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
+    std::fprintf(stderr, "Error Opening File: %s\n", path.c_str());
+    return kExitRefused;
+  }
+  LoadProgramConfig();
+  FormDocument doc;
+  doc.ResetPages(pages);
+  CParserHandlers reader(doc, &doc.References());
+  if (!reader.Parse(text.data(), text.size())) {
+    std::fprintf(stderr, "Error processing XML data.\n");
+    return kExitRefused;
+  }
+  doc.formRefRead = Lower(reader.FormReference());
+  doc.formRef = doc.formRefRead;
+  std::string out = doc.BuildFormXml();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return kExitOk;
+}
+
+int RunXml(const std::vector<std::string>& args) {
+  if (args.size() == 3 && args[0] == "--pages") return RunXmlFile(args[1], args[2]);
+  return UsageError("xml");
+}
+
+const Registrar kRegister({"xml", "--pages N FILE.xml  (the doc.xml the writer makes of FILE.xml)", &RunXml});
+
+}  // namespace
+}  // namespace quadrata::cli

@@ -1,0 +1,71 @@
+#include "formats/expat_handler.h"
+
+#include <climits>
+
+namespace quadrata {
+
+CExpatHandler::CExpatHandler() : parser_(XML_ParserCreate(nullptr)) {
+  if (!parser_) return;
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, &OnStart, &OnEnd);
+  XML_SetCharacterDataHandler(parser_, &OnText);
+  XML_SetProcessingInstructionHandler(parser_, &OnPi);
+  XML_SetCdataSectionHandler(parser_, &OnStartCdata, &OnEndCdata);
+  XML_SetExternalEntityRefHandler(parser_, &OnExternalEntity);
+  // The external entity handler receives the parser, not the user data; this makes them the same.
+  XML_SetExternalEntityRefHandlerArg(parser_, this);
+  XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
+}
+
+CExpatHandler::~CExpatHandler() {
+  if (parser_) XML_ParserFree(parser_);
+}
+
+bool CExpatHandler::Parse(const char* data, size_t length) {
+  if (!parser_ || length > static_cast<size_t>(INT_MAX)) return false;
+  return XML_Parse(parser_, data, static_cast<int>(length), XML_TRUE) == XML_STATUS_OK;
+}
+
+const char* CExpatHandler::ErrorText() const {
+  return parser_ ? XML_ErrorString(XML_GetErrorCode(parser_)) : "no parser";
+}
+
+void CExpatHandler::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  if (!h->stopped_) h->StartElement(name, attributes);
+}
+
+void CExpatHandler::OnEnd(void* self, const XML_Char* name) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  if (!h->stopped_) h->EndElement(name);
+}
+
+void CExpatHandler::OnText(void* self, const XML_Char* text, int length) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  if (!h->stopped_) h->CharacterData(text, length);
+}
+
+void CExpatHandler::OnPi(void* self, const XML_Char* target, const XML_Char* data) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  if (!h->stopped_) h->ProcessingInstruction(target, data);
+}
+
+void CExpatHandler::OnStartCdata(void* self) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  if (!h->stopped_) h->StartCdata();
+}
+
+void CExpatHandler::OnEndCdata(void* self) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  if (!h->stopped_) h->EndCdata();
+}
+
+int CExpatHandler::OnExternalEntity(XML_Parser parser, const XML_Char* context, const XML_Char* base,
+                                    const XML_Char* systemId, const XML_Char* publicId) {
+  // With XML_SetExternalEntityRefHandlerArg the first argument is the handler object.
+  auto* h = reinterpret_cast<CExpatHandler*>(parser);
+  if (h->stopped_) return XML_STATUS_OK;
+  return h->ExternalEntityRef(context, base, systemId, publicId);
+}
+
+}  // namespace quadrata

@@ -1,0 +1,252 @@
+// doc.xml writing: the element of each box kind and the whole document text. The forms-filling
+// product reads these bytes as they stand, so attribute order, conditions and numbers are fixed.
+#include "formats/form_xml_writer.h"
+
+#include "formats/xml_config.h"
+#include "formats/xml_text.h"
+#include "model/form_document.h"
+#include "model/prompter.h"
+
+namespace quadrata {
+
+FormXmlConfig& XmlConfig() {
+  static FormXmlConfig config;
+  return config;
+}
+
+namespace {
+
+struct FontSizeWarnings {
+  bool text = false;
+  bool cid = false;
+  bool cidWithValue = false;
+};
+FontSizeWarnings g_warned;
+
+void WarnFontSizeOnce(bool& warned) {
+  if (warned) return;
+  warned = true;
+  CurrentPrompter().Show("Font size is incorrect. Please see Zarvo to resolve this problem.", "ERROR");
+}
+
+const char* TextJustification(int32_t j) {
+  switch (j) {
+    case 1: return "right";
+    case 2: return "center";
+    case 3: return "decimal";
+    case 4: return "decimal_no_point";
+    default: return "left";
+  }
+}
+
+const char* CidJustification(int32_t j) { return j == 1 ? "right" : j == 2 ? "center" : "left"; }
+
+const char* FontStyle(bool bold, bool italic) {
+  if (bold && italic) return "bolditalic";
+  if (bold) return "bold";
+  if (italic) return "italic";
+  return nullptr;
+}
+
+// The lockable flags write nothing for their default (set, unlocked).
+const char* LockableValue(bool flag, bool locked) {
+  if (!flag) return locked ? "false_locked" : "false";
+  return locked ? "true_locked" : nullptr;
+}
+
+const char* BarcodeTag(int32_t type) {
+  switch (type) {
+    case kPdf417: return "pdf417";
+    case kInt2of5: return "int2of5";
+    case kQrCode: return "qrcode";
+    default: return "code39";
+  }
+}
+
+void AppendValueLine(std::string& out, const char* element, const std::string& value, bool alwaysCdata) {
+  if (value.empty() && !alwaysCdata) {
+    out += '<';
+    out += element;
+    out += "/>\n";
+    return;
+  }
+  out += '<';
+  out += element;
+  out += '>';
+  AppendCData(out, value);
+  out += "</";
+  out += element;
+  out += ">\n";
+}
+
+void AppendBox(std::string& out, const char* element, const Rect& r) {
+  out += '<';
+  out += element;
+  out += " left=\"";
+  AppendTenths(out, r.left);
+  out += "\" top=\"";
+  AppendTenths(out, r.top);
+  out += "\" right=\"";
+  AppendTenths(out, r.right);
+  out += "\" bottom=\"";
+  AppendTenths(out, r.bottom);
+  out += "\"/>\n";
+}
+
+void AppendFontLine(std::string& out, const char* element, int32_t size, bool bold, bool italic,
+                    bool locked, const std::string& name) {
+  out += '<';
+  out += element;
+  if (size > 0) AppendAttribute(out, "size", std::to_string(size));
+  if (const char* style = FontStyle(bold, italic)) AppendAttribute(out, "style", style);
+  if (locked) AppendAttribute(out, "locked", "true");
+  out += '>';
+  for (char c : name) {  // the font name is element text: keep markup characters from breaking it
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  out += "</";
+  out += element;
+  out += ">\n";
+}
+
+void AppendValidation(std::string& out, const Text& box) {
+  std::string pattern = box.regex;
+  std::string message = box.description;
+  if (box.required && pattern.empty()) pattern = ".+";
+  if (pattern.empty()) return;
+  if (message.empty()) {
+    message = kRequiredMessage;
+  } else if (box.required) {
+    message = std::string(kRequiredMessage) + "\n" + box.description;
+  }
+  if (!box.required) pattern = "(^$|" + pattern + ")";
+  out += "<validation><description>";
+  AppendCData(out, message);
+  out += "</description><regex>";
+  AppendCData(out, pattern);
+  out += "</regex></validation>\n";
+}
+
+size_t WriteCid(const CID& box, std::string& out, const std::string& value, bool alwaysCdata, bool& warned) {
+  size_t before = out.size();
+  out += "<cid";
+  AppendAttribute(out, "ref", box.ref);
+  AppendAttribute(out, "cid_ref", box.cidRef);
+  AppendAttribute(out, "justification", CidJustification(box.justification));
+  if (!box.visible) AppendAttribute(out, "visable", "false");
+  if (box.rotate != 0) AppendAttribute(out, "rotate", std::to_string(box.rotate));
+  out += ">\n";
+  AppendValueLine(out, "cid_value", value, alwaysCdata);
+  AppendBox(out, "cid_bbox", box.rect);
+  if (box.fontSize == 0) WarnFontSizeOnce(warned);
+  AppendFontLine(out, "cid_font", box.fontSize, box.bold, box.italic, false, box.fontName);
+  out += "</cid>\n";
+  return out.size() - before;
+}
+
+}  // namespace
+
+void ResetFontSizeWarnings() { g_warned = FontSizeWarnings{}; }
+
+size_t Text::WriteXml(std::string& out, bool withLinks) const {
+  size_t before = out.size();
+  out += "<text";
+  AppendAttribute(out, "ref", ref);
+  if (!origRef.empty()) AppendAttribute(out, "orig_ref", origRef);
+  AppendAttribute(out, "justification", TextJustification(justification));
+  if (verticalAlignment != 0)
+    AppendAttribute(out, "vertical_alignment", verticalAlignment == 1 ? "baseline" : "bottom");
+  if (multiline) AppendAttribute(out, "multiline", "true");
+  if (!visible) AppendAttribute(out, "visable", "false");
+  if (!editable) AppendAttribute(out, "editable", "false");
+  if (fontCase == 0) AppendAttribute(out, "case", "upper");
+  if (fontCase == 1) AppendAttribute(out, "case", "lower");
+  if (withLinks && link != 0) AppendAttribute(out, "link", std::to_string(link));
+  if (const char* v = LockableValue(insertCommas, commasLocked)) AppendAttribute(out, "insert_commas", v);
+  if (const char* v = LockableValue(negativesInParenthesis, negativesLocked))
+    AppendAttribute(out, "negatives_in_parenthesis", v);
+  if (checkbox) AppendAttribute(out, "checkbox", "true");
+  out += ">\n";
+  AppendValueLine(out, "data", data, false);
+  AppendBox(out, "bbox", rect);
+  if (fontSize == 0) WarnFontSizeOnce(g_warned.text);
+  AppendFontLine(out, "font", fontSize, bold, italic, fontLocked, fontName);
+  AppendValidation(out, *this);
+  out += "</text>\n";
+  return out.size() - before;
+}
+
+size_t Barcode::WriteXml(std::string& out, bool /*withLinks*/) const {
+  size_t before = out.size();
+  const char* tag = BarcodeTag(barcodeType);
+  out += '<';
+  out += tag;
+  AppendAttribute(out, "ref", ref);
+  if ((barcodeType == kCode39 || barcodeType == kInt2of5) && rotate != 0)
+    AppendAttribute(out, "rotate", std::to_string(rotate));
+  if (barcodeType == kQrCode) {
+    if (eccLevel != 0) AppendAttribute(out, "ecc_level", std::to_string(eccLevel));
+    if (quietZone != 1) AppendAttribute(out, "quiet_zone", "false");
+  }
+  if (!origRef.empty()) AppendAttribute(out, "orig_ref", origRef);
+  out += ">\n";
+  AppendValueLine(out, "data", data, false);
+  AppendBox(out, "bbox", rect);
+  out += "</";
+  out += tag;
+  out += ">\n";
+  return out.size() - before;
+}
+
+size_t CID::WriteXml(std::string& out, bool /*withLinks*/) const {
+  return WriteCid(*this, out, data, false, g_warned.cid);
+}
+
+size_t CID::WriteXmlWithValue(std::string& out, const std::string& value) const {
+  return WriteCid(*this, out, value, true, g_warned.cidWithValue);
+}
+
+std::string FormDocument::BuildFormXml(const std::optional<std::string>& identifier,
+                                       const std::optional<std::string>& identifierVersion) {
+  ApplyAnchorRule();
+  const bool withValues = identifier.has_value() || identifierVersion.has_value();
+  static const std::string kNoValue;
+  std::string body;
+  for (int32_t index = 0; index < PageCount(); ++index) {
+    const PageList& list = *GetPageList(index);
+    if (list.empty()) continue;
+    body += "<page";
+    AppendAttribute(body, "ref", "pg" + std::to_string(index + 1));
+    body += ">\n";
+    for (const auto& box : list) {
+      const CID* cid = AsCid(box.get());
+      if (withValues && cid) {
+        const std::string* value = &kNoValue;
+        if (cid->cidRef.find("cid") != std::string::npos) {
+          value = identifier ? &*identifier : &kNoValue;
+        } else if (cid->cidRef.find("ver") != std::string::npos) {
+          value = identifierVersion ? &*identifierVersion : &kNoValue;
+        }
+        cid->WriteXmlWithValue(body, *value);
+      } else {
+        box->WriteXml(body, true);
+      }
+    }
+    body += "</page>\n";
+  }
+  if (body.empty()) return body;
+  std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n";
+  xml += "<!DOCTYPE form SYSTEM \"http://" + XmlConfig().dtdHost + kDtdPath + "\">\n";
+  xml += "<form";
+  AppendAttribute(xml, "ref", formRef);
+  xml += ">\n";
+  xml.reserve(xml.size() + body.size() + 8);
+  xml += body;
+  xml += "</form>";
+  return xml;
+}
+
+}  // namespace quadrata

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document_properties.h"
+#include "model/field.h"
+
+namespace quadrata {
+
+// The boxes of one page, in the order they were added. The list owns its boxes.
+using PageList = std::vector<std::unique_ptr<Field>>;
+
+// One entry of the name index: the box and the flags the script layer sets for its name.
+struct NameEntry {
+  Field* box = nullptr;
+  bool calculated = false;
+  bool overridden = false;
+};
+
+using NameIndex = std::map<std::string, NameEntry>;
+// Previous names (or own names) of boxes; the box may be absent for kinds the comparison only counts.
+using ReferenceIndex = std::map<std::string, Field*>;
+
+inline constexpr const char* kAnchorBoxName = "box1_65535";
+
+// The boxes of a form's previous revision, for the revision comparison.
+struct PreviousVersion {
+  NameIndex names;
+  ReferenceIndex references;
+  bool loaded = false;
+};
+
+// Everything one open form file holds in memory. Edits go through its operations, which keep
+// the page lists and the name index in step.
+class FormDocument {
+ public:
+  FormDocument() = default;
+  FormDocument(const FormDocument&) = delete;
+  FormDocument& operator=(const FormDocument&) = delete;
+
+  // Drops every box and all the form's data: the closed state.
+  void Clear();
+  // Sizes the page lists to the page count (empty lists) and remembers the page count.
+  void ResetPages(int32_t pageCount);
+
+  // The list of the 0-based page index, or nullptr outside the page count.
+  PageList* GetPageList(int32_t index);
+  const PageList* GetPageList(int32_t index) const;
+  int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
+
+  bool HasCidBoxes() const;
+
+  // Appends the box to the 1-based page, setting orderIndex and page, and enters it in the name
+  // index. Refused (nullptr, box dropped) when the page does not exist, the name is empty or the
+  // name is taken.
+  Field* AppendBox(int32_t page, std::unique_ptr<Field> box);
+  // Takes the box out of its page list and the name index and hands it back to the caller.
+  std::unique_ptr<Field> RemoveBox(const Field* box);
+  Field* FindBox(const std::string& name) const;
+
+  NameIndex& Names() { return names_; }
+  const NameIndex& Names() const { return names_; }
+  ReferenceIndex& References() { return references_; }
+  const ReferenceIndex& References() const { return references_; }
+
+  // Anchor rule: with a company-identifier box in the form, page 1 ends with the hidden
+  // "box1_65535" text box; without one it is gone and the check setting is cleared.
+  // Returns true when a box was added or removed.
+  bool ApplyAnchorRule();
+  // Adds the anchor box when a company-identifier box exists and no box carries its name.
+  bool AddAnchorIfMissing();
+
+  // The whole doc.xml text. With identifier values, company-identifier boxes carry them.
+  // Applies the anchor rule first. Defined with the writer in formats/form_xml_writer.cpp.
+  std::string BuildFormXml(const std::optional<std::string>& identifier = std::nullopt,
+                           const std::optional<std::string>& identifierVersion = std::nullopt);
+
+  void MarkDirty() { dirty = true; }
+
+  std::string path;
+  uint32_t pdfHandle = 0;
+  int32_t pageWidth = 0;   // page 1, tenths of a point
+  int32_t pageHeight = 0;
+  std::string formRef;
+  std::string formRefRead;
+  std::string formVersion;
+  std::string efileUrl;
+  std::string rubyScript;
+  std::string jsScript;
+  std::string cidCheckSetting;
+  DocumentProperties properties;
+  std::string propsText;
+  std::string linkText;
+  int32_t taxTables = 0;
+  bool dirty = false;
+  bool pdfReplaced = false;
+  PreviousVersion previous;
+
+ private:
+  Field* FindOnPage1(const std::string& name) const;
+
+  std::vector<PageList> pages_;
+  NameIndex names_;
+  ReferenceIndex references_;
+};
+
+}  // namespace quadrata
