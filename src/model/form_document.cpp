@@ -19,6 +19,7 @@ void FormDocument::Clear() {
   rubyScript.clear();
   jsScript.clear();
   cidCheckSetting.clear();
+  scripts = ScriptState{};
   properties = DocumentProperties{};
   propsText.clear();
   linkText.clear();

@@ -10,6 +10,7 @@
 
 #include "model/document_properties.h"
 #include "model/field.h"
+#include "model/script_state.h"
 
 namespace quadrata {
 
@@ -94,6 +95,7 @@ class FormDocument {
   std::string rubyScript;
   std::string jsScript;
   std::string cidCheckSetting;
+  ScriptState scripts;
   DocumentProperties properties;
   std::string propsText;
   std::string linkText;
