@@ -78,8 +78,14 @@ void CParserHandlers::StartElement(const char* name, const char** attributes) {
     StartCid(attributes);
   } else if (!HasValidPage() || !currentBox_) {
     return;
-  } else if (Is(name, "data") || Is(name, "cid_value") || Is(name, "description") || Is(name, "regex")) {
-    currentElement_ = name;
+  } else if (Is(name, "data") || Is(name, "cid_value")) {
+    BeginText(&currentBox_->data);
+  } else if (Is(name, "description")) {
+    Text* text = AsText(currentBox_);
+    BeginText(text ? &text->description : nullptr);
+  } else if (Is(name, "regex")) {
+    Text* text = AsText(currentBox_);
+    BeginText(text ? &text->regex : nullptr);
   } else if (Is(name, "bbox") || Is(name, "cid_bbox")) {
     ReadRect(attributes);
   } else if (Is(name, "font")) {
@@ -157,7 +163,7 @@ void CParserHandlers::StartCid(const char** attributes) {
 
 void CParserHandlers::AddBox(std::unique_ptr<Field> box) {
   currentBox_ = nullptr;
-  currentElement_.clear();
+  EndText();
   if (!HasValidPage() || box->ref.empty()) return;
   // The comparison knows text boxes by their previous name, company-identifier boxes by their own
   // and barcodes only when renamed; only text boxes keep a pointer to the box.
@@ -203,7 +209,7 @@ void CParserHandlers::StartFont(const char** attributes, bool cid) {
   } else {
     return;
   }
-  currentElement_ = cid ? "cid_font" : "font";
+  BeginText(cid ? &AsCid(currentBox_)->fontName : &AsText(currentBox_)->fontName);
   for (const char** a = attributes; a[0]; a += 2) {
     const char* n = a[0];
     const char* v = a[1];
@@ -219,19 +225,8 @@ void CParserHandlers::StartFont(const char** attributes, bool cid) {
 }
 
 void CParserHandlers::CharacterData(const char* text, int length) {
-  if (!HasValidPage() || currentElement_.empty() || !currentBox_ || length <= 0) return;
-  std::string* target = nullptr;
-  const std::string& e = currentElement_;
-  if (e == "data" || e == "cid_value") {
-    target = &currentBox_->data;
-  } else if (Text* box = AsText(currentBox_)) {
-    if (e == "font") target = &box->fontName;
-    else if (e == "description") target = &box->description;
-    else if (e == "regex") target = &box->regex;
-  } else if (CID* cid = AsCid(currentBox_)) {
-    if (e == "cid_font") target = &cid->fontName;
-  }
-  if (target) AppendUtf8AsLatin1(*target, text, static_cast<size_t>(length));
+  if (!HasValidPage() || !textTarget_ || length <= 0) return;
+  AppendUtf8AsLatin1(*textTarget_, text, static_cast<size_t>(length));
 }
 
 void CParserHandlers::EndRegex(Text& box) {
@@ -256,7 +251,7 @@ void CParserHandlers::EndRegex(Text& box) {
 }
 
 void CParserHandlers::EndElement(const char* name) {
-  if (!HasValidPage() || currentElement_.empty()) return;
+  if (!HasValidPage() || !elementCurrent_) return;
   if (currentBox_) {
     if (Text* text = AsText(currentBox_)) {
       if (Is(name, "regex")) EndRegex(*text);
@@ -265,7 +260,7 @@ void CParserHandlers::EndElement(const char* name) {
       if (Is(name, "cid_font")) TrimFontName(cid->fontName);
     }
   }
-  currentElement_.clear();
+  EndText();
 }
 
 void CParserHandlers::ProcessingInstruction(const char* /*target*/, const char* /*data*/) {}

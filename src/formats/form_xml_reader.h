@@ -38,10 +38,21 @@ class CParserHandlers : public CExpatHandler {
   void StartFont(const char** attributes, bool cid);
   void EndRegex(Text& box);
   bool HasValidPage() const { return currentPage_ >= 1; }
+  // An element whose text is collected is open; its text goes to target (null: the box has no
+  // such member and the text is dropped).
+  void BeginText(std::string* target) {
+    elementCurrent_ = true;
+    textTarget_ = target;
+  }
+  void EndText() {
+    elementCurrent_ = false;
+    textTarget_ = nullptr;
+  }
 
   FormDocument& doc_;
   ReferenceIndex* references_;
-  std::string currentElement_;
+  bool elementCurrent_ = false;
+  std::string* textTarget_ = nullptr;
   std::string formReference_;
   std::string formVersion_;
   std::string efileAddress_;

@@ -128,12 +128,15 @@ void AppendUtf8AsLatin1(std::string& out, const char* utf8, size_t length) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   size_t i = 0;
   while (i < length) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
+    // Nearly all text is ASCII: copy runs of it at once.
+    size_t run = i;
+    while (run < length && s[run] < 0x80) ++run;
+    if (run > i) {
+      out.append(utf8 + i, run - i);
+      i = run;
       continue;
     }
+    unsigned char c = s[i];
     size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     if (extra == 0) {  // a stray continuation byte
       ++i;

@@ -54,13 +54,14 @@ bool FormDocument::HasCidBoxes() const {
 
 Field* FormDocument::AppendBox(int32_t page, std::unique_ptr<Field> box) {
   PageList* list = GetPageList(page - 1);
-  if (!list || !box || box->ref.empty() || names_.count(box->ref)) return nullptr;
+  if (!list || !box || box->ref.empty()) return nullptr;
+  auto [entry, added] = names_.try_emplace(box->ref);
+  if (!added) return nullptr;
   box->orderIndex = static_cast<int32_t>(list->size());
   box->page = page;
-  Field* raw = box.get();
+  entry->second.box = box.get();
   list->push_back(std::move(box));
-  names_[raw->ref].box = raw;
-  return raw;
+  return entry->second.box;
 }
 
 std::unique_ptr<Field> FormDocument::RemoveBox(const Field* box) {
