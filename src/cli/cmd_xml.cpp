@@ -1,9 +1,11 @@
-// xml --pages N FILE.xml: reads a doc.xml as a form with N PDF pages and prints what the writer
-// makes of it. (xml FORM, on a form file, arrives with the container.)
+// xml FORM: the doc.xml the form would be saved with.
+// xml --pages N FILE.xml: reads a bare doc.xml as a form with N PDF pages and prints what the writer
+// makes of it.
 #include <cstdio>
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/cli_form.h"
 #include "formats/form_xml_reader.h"
 #include "formats/program_config.h"
 #include "formats/xml_text.h"
@@ -42,10 +44,15 @@ int RunXmlFile(const std::string& pagesText, const std::string& path) {
 
 int RunXml(const std::vector<std::string>& args) {
   if (args.size() == 3 && args[0] == "--pages") return RunXmlFile(args[1], args[2]);
-  return UsageError("xml");
+  if (args.size() != 1) return UsageError("xml");
+  CliForm form;
+  if (int code = form.Open(args[0])) return code;
+  std::string out = form.doc.BuildFormXml();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return kExitOk;
 }
 
-const Registrar kRegister({"xml", "--pages N FILE.xml  (the doc.xml the writer makes of FILE.xml)", &RunXml});
+const Registrar kRegister({"xml", "FORM | --pages N FILE.xml  (the doc.xml the form would be saved with)", &RunXml});
 
 }  // namespace
 }  // namespace quadrata::cli

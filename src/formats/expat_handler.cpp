@@ -4,7 +4,7 @@
 
 namespace quadrata {
 
-CExpatHandler::CExpatHandler() : parser_(XML_ParserCreate(nullptr)) {
+CExpatHandler::CExpatHandler(const char* encoding) : parser_(XML_ParserCreate(encoding)) {
   if (!parser_) return;
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(parser_, &OnStart, &OnEnd);

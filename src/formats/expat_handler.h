@@ -10,7 +10,8 @@ namespace quadrata {
 // Once Stop() is called every later event is ignored.
 class CExpatHandler {
  public:
-  CExpatHandler();
+  // encoding overrides the document's declaration; null lets Expat honour the declaration.
+  explicit CExpatHandler(const char* encoding = nullptr);
   virtual ~CExpatHandler();
   CExpatHandler(const CExpatHandler&) = delete;
   CExpatHandler& operator=(const CExpatHandler&) = delete;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "formats/work_files.h"
 #include "formats/xml_config.h"
 
 namespace quadrata {
@@ -32,6 +33,7 @@ IniFile LoadProgramConfig() {
   IniFile ini;
   ini.LoadFile(ProgramConfigPath());
   ApplyXmlConfig(ini);
+  if (ini.Has("PATHS", "TempRoot") && !ini.Get("PATHS", "TempRoot").empty()) SetTempRoot(ini.Get("PATHS", "TempRoot"));
   return ini;
 }
 

@@ -4,29 +4,7 @@
 
 namespace quadrata {
 
-void FormDocument::Clear() {
-  names_.clear();
-  references_.clear();
-  pages_.clear();
-  previous = PreviousVersion{};
-  path.clear();
-  pdfHandle = 0;
-  pageWidth = pageHeight = 0;
-  formRef.clear();
-  formRefRead.clear();
-  formVersion.clear();
-  efileUrl.clear();
-  rubyScript.clear();
-  jsScript.clear();
-  cidCheckSetting.clear();
-  scripts = ScriptState{};
-  properties = DocumentProperties{};
-  propsText.clear();
-  linkText.clear();
-  taxTables = 0;
-  dirty = false;
-  pdfReplaced = false;
-}
+void FormDocument::Clear() { *this = FormDocument(); }
 
 void FormDocument::ResetPages(int32_t pageCount) {
   names_.clear();

@@ -44,6 +44,7 @@ class FormDocument {
   FormDocument() = default;
   FormDocument(const FormDocument&) = delete;
   FormDocument& operator=(const FormDocument&) = delete;
+  FormDocument& operator=(FormDocument&&) = default;
 
   // Drops every box and all the form's data: the closed state.
   void Clear();
@@ -103,6 +104,18 @@ class FormDocument {
   bool dirty = false;
   bool pdfReplaced = false;
   PreviousVersion previous;
+
+  // Container state: scratch copies of the members, and whether the archive was encrypted.
+  std::vector<std::string> workFiles;
+  bool archiveEncrypted = false;
+
+  // What the window shows for the open form, and the folders handed to the outside tools.
+  std::string folder;    // with a trailing "/"
+  std::string fileName;  // with its extension
+  std::string windowTitle;
+  std::string statusText;
+  std::string workFolder;
+  std::string workFolderCon;
 
  private:
   Field* FindOnPage1(const std::string& name) const;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "model/form_document.h"
+
+namespace quadrata::cli {
+
+// A form file opened for one subcommand exactly as the designer opens it (saved at once when
+// opening changed it), closed again, work files and all, when the object goes.
+class CliForm {
+ public:
+  CliForm();
+  ~CliForm();
+  CliForm(const CliForm&) = delete;
+  CliForm& operator=(const CliForm&) = delete;
+
+  // Opens the form; on failure the message has gone to stderr and the exit code is returned.
+  // Returns kExitOk when the form is open.
+  int Open(const std::string& path);
+
+  FormDocument doc;
+};
+
+// Lower-case letters for a box kind: "text", "barcode", "cid".
+const char* KindName(const Field& box);
+
+}  // namespace quadrata::cli
