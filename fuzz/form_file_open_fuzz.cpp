@@ -1,0 +1,36 @@
+// Arbitrary bytes opened as a form file: every refusal is a message, never a crash, and a form
+// that opens can be saved.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "formats/form_file.h"
+#include "formats/work_files.h"
+#include "model/prompter.h"
+#include "pdf/tam_pdf_engine.h"
+
+using namespace quadrata;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static RecordingPrompter* quiet = [] {
+    auto* p = new RecordingPrompter;
+    SetPrompter(p);
+    return p;
+  }();
+  quiet->messages.clear();
+  std::string folder = TempRoot() + "quadrata-fuzz-" + std::to_string(getpid()) + "/";
+  static const bool made = [&] { return std::system(("mkdir -p '" + folder + "'").c_str()) == 0; }();
+  if (!made) return 0;
+  const std::string path = folder + "Abcd1234.zip";
+  if (!WriteWholeFile(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  FormDocument doc;
+  if (OpenFormFile(doc, path, TamXPdf::DefaultEngine()) == OpenResult::Ok) {
+    doc.MarkDirty();
+    SaveFormFile(doc);
+  }
+  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  std::remove(path.c_str());
+  return 0;
+}
