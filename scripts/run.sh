@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the program's main job on the bundled sample form.
+# Until the designer exists that is quadrata-cli: what the form holds, its boxes and its doc.xml.
+# It works on a copy, so that the committed sample never changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh plain
-exec build/src/quadrata-cli xml --pages 2 samples/doc.xml
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp samples/Expn2026.zip "$work/"
+build/src/quadrata-cli info "$work/Expn2026.zip"
+echo
+build/src/quadrata-cli boxes "$work/Expn2026.zip"
+echo
+build/src/quadrata-cli xml "$work/Expn2026.zip"
+echo
