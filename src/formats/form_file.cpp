@@ -291,6 +291,7 @@ bool SaveFormFile(FormDocument& doc) {
   if (ok && !doc.propsText.empty()) ok = store(doc.propsText, "doc.props");
   if (!ok || !writer.Commit()) return false;
 
+  MarkScriptsStored(doc);
   doc.linkText = link;
   doc.archiveEncrypted = false;
   doc.pdfReplaced = false;

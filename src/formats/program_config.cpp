@@ -7,6 +7,7 @@
 
 #include "formats/work_files.h"
 #include "formats/xml_config.h"
+#include "scripts/ruby_runner.h"
 
 namespace quadrata {
 
@@ -33,6 +34,7 @@ IniFile LoadProgramConfig() {
   IniFile ini;
   ini.LoadFile(ProgramConfigPath());
   ApplyXmlConfig(ini);
+  ApplyRubyConfig(ini);
   if (ini.Has("PATHS", "TempRoot") && !ini.Get("PATHS", "TempRoot").empty()) SetTempRoot(ini.Get("PATHS", "TempRoot"));
   return ini;
 }
