@@ -125,14 +125,16 @@ std::unique_ptr<Field> Expected(const Field& written) {
     t->fontName = NormalFont(t->fontName);
     if (t->fontSize <= 0) t->fontSize = 10;
     const std::string phrase = "This field must be filled in.";
+    // The writer decides on the raw text; the control characters it cannot write go afterwards.
+    const bool noDescription = t->description.empty();
     std::string description = WithoutControls(t->description);
     if (t->regex.empty()) {
       t->description.clear();
     } else if (t->regex == ".+") {
       if (t->required) t->description.clear(), t->regex.clear();  // ".+" is what "required" writes
-      else t->description = description.empty() ? phrase : description;
+      else t->description = noDescription ? phrase : description;
     } else if (!t->required) {
-      t->description = description.empty() ? phrase : description;
+      t->description = noDescription ? phrase : description;
     } else {
       size_t rest = description.find_first_not_of(" \n");
       t->description = rest == std::string::npos ? "" : description.substr(rest);
@@ -174,7 +176,7 @@ std::string Describe(const Field& f) {
 TEST(FormXmlRoundTrip, RandomFormsReadBackToTheSameBoxes) {
   RecordingPrompter quiet;  // font sizes of 0 warn; not the subject here
   Prompter* old = SetPrompter(&quiet);
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
     RandomForms random(seed);
     FormDocument doc;
     const int pages = 1 + random.Pick(4);
