@@ -131,6 +131,51 @@ bool ReadDeflated(RawMember& member, unsigned char* out, uint64_t total) {
   return ended && !failed && produced == total;
 }
 
+// The current member's directory values with its name, and its extra field and comment when asked for.
+bool ReadCurrentEntry(unzFile archive, unz_file_info64& info, std::string& name, std::string* extra = nullptr,
+                      std::string* comment = nullptr) {
+  if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    return false;
+  }
+  std::vector<char> nameBytes(info.size_filename + 1, '\0');
+  std::vector<char> extraBytes(extra ? info.size_file_extra : 0);
+  std::vector<char> commentBytes(comment ? info.size_file_comment + 1 : 0, '\0');
+  if (unzGetCurrentFileInfo64(archive, &info, nameBytes.data(), static_cast<uLong>(nameBytes.size()),
+                              extraBytes.data(), static_cast<uLong>(extraBytes.size()), commentBytes.data(),
+                              static_cast<uLong>(commentBytes.size())) != UNZ_OK) {
+    return false;
+  }
+  name.assign(nameBytes.data(), info.size_filename);
+  if (extra) {
+    extra->assign(extraBytes.data(), extraBytes.size());
+  }
+  if (comment) {
+    comment->assign(commentBytes.data(), info.size_file_comment);
+  }
+  return true;
+}
+
+// Where the current member's local header begins. The zip library only tells where its stored bytes
+// begin, once the member is opened raw (which also checks the local header against the directory);
+// the header's fixed part, name and local extra field lie just before.
+bool LocalHeaderOffset(unzFile archive, size_t nameLength, uint64_t& offset) {
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK) {
+    return false;
+  }
+  const uint64_t dataStart = unzGetCurrentFileZStreamPos64(archive);
+  const int localExtra = unzGetLocalExtrafield(archive, nullptr, 0);
+  unzCloseCurrentFile(archive);
+  const uint64_t headerSize =
+      kZipLocalHeaderSize + nameLength + static_cast<uint64_t>(std::max(localExtra, 0));
+  if (localExtra < 0 || dataStart < headerSize) {
+    return false;
+  }
+  offset = dataStart - headerSize;
+  return true;
+}
+
 }  // namespace
 
 ZipReader::ZipReader(const std::string& path, const char* password, uint64_t memberLimit)
@@ -260,17 +305,56 @@ std::vector<std::string> ZipReader::MemberNames() {
   }
   for (int rc = unzGoToFirstFile(Handle(archive)); rc == UNZ_OK; rc = unzGoToNextFile(Handle(archive))) {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(Handle(archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    std::string name;
+    if (!ReadCurrentEntry(Handle(archive), info, name)) {
       break;
     }
-    std::vector<char> name(info.size_filename + 1, '\0');
-    if (unzGetCurrentFileInfo64(Handle(archive), &info, name.data(), static_cast<uLong>(name.size()), nullptr,
-                                0, nullptr, 0) != UNZ_OK) {
-      break;
-    }
-    names.emplace_back(name.data(), info.size_filename);
+    names.push_back(std::move(name));
   }
   return names;
+}
+
+bool ZipReader::ReadDirectory(std::vector<ZipDirectoryRecord>& out) {
+  out.clear();
+  if (!archive) {
+    return false;
+  }
+  int rc = unzGoToFirstFile(Handle(archive));
+  for (; rc == UNZ_OK; rc = unzGoToNextFile(Handle(archive))) {
+    unz_file_info64 info{};
+    ZipDirectoryRecord record;
+    if (!ReadCurrentEntry(Handle(archive), info, record.name, &record.extra, &record.comment) ||
+        !LocalHeaderOffset(Handle(archive), record.name.size(), record.localHeaderOffset)) {
+      out.clear();
+      return false;
+    }
+    record.versionMadeBy = static_cast<uint16_t>(info.version);
+    record.versionNeeded = static_cast<uint16_t>(info.version_needed);
+    record.flags = static_cast<uint16_t>(info.flag);
+    record.method = static_cast<uint16_t>(info.compression_method);
+    record.dosTime = static_cast<uint32_t>(info.dosDate);
+    record.crc = static_cast<uint32_t>(info.crc);
+    record.compressedSize = info.compressed_size;
+    record.uncompressedSize = info.uncompressed_size;
+    record.internalAttributes = static_cast<uint16_t>(info.internal_fa);
+    record.externalAttributes = static_cast<uint32_t>(info.external_fa);
+    out.push_back(std::move(record));
+  }
+  if (rc != UNZ_END_OF_LIST_OF_FILE) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+std::string ZipReader::Comment() {
+  unz_global_info64 global{};
+  if (!archive || unzGetGlobalInfo64(Handle(archive), &global) != UNZ_OK || global.size_comment == 0) {
+    return {};
+  }
+  std::vector<char> text(global.size_comment + 1, '\0');
+  const int got = unzGetGlobalComment(Handle(archive), text.data(), static_cast<uLong>(text.size()));
+  return got > 0 ? std::string(text.data(), static_cast<size_t>(got)) : std::string();
 }
 
 }  // namespace quadrata

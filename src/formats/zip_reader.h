@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/zip_format.h"
+
 namespace quadrata {
 
 // Password of form files whose members are stored with traditional zip encryption.
@@ -54,6 +56,13 @@ class ZipReader {
 
   // Member names in archive order.
   std::vector<std::string> MemberNames();
+
+  // Every member's central directory record in archive order, each with the offset of its local
+  // header; false (out then empty) when the directory or a local header does not read back.
+  bool ReadDirectory(std::vector<ZipDirectoryRecord>& out);
+
+  // The archive comment; empty when there is none or the archive is not open.
+  std::string Comment();
 
  private:
   int64_t CheckedSize(const std::string& name, EntryInfo& info);

@@ -9,11 +9,12 @@ namespace quadrata {
 
 // Changes a zip archive safely: a new archive is built beside it and renamed over it on Commit.
 //
-// Members kept from the old archive are copied raw (no recompression); members that were stored
-// encrypted are decrypted with the writer's password and kept in the clear, since a kept member is
-// never re-encrypted. In rebuild mode, or when the file does not exist yet, nothing of the old archive
-// is kept. Until Commit succeeds the file on disk is untouched; a writer destroyed without Commit
-// changes nothing.
+// Members kept from the old archive are copied raw: their local records move byte for byte, nothing
+// is decompressed or recomputed. Members that were stored encrypted are decrypted with the writer's
+// password and kept in the clear, since a kept member is never re-encrypted. In rebuild mode, or when
+// the file does not exist yet, nothing of the old archive is kept. Only the classic zip format is
+// written, so a member or archive of 4 GiB or more makes Commit fail. Until Commit succeeds the file on
+// disk is untouched; a writer destroyed without Commit changes nothing.
 class ZipWriter {
  public:
   // Where a test wants the commit to fail, to prove that the original file survives.
@@ -44,7 +45,7 @@ class ZipWriter {
   };
 
   bool IsRemoved(const std::string& name) const;
-  bool BuildArchive(const std::string& target, const std::string& tempPath, bool keepOld);
+  bool BuildArchive(const std::string& target, int tempFd, bool keepOld);
 
   std::string path;
   std::string password;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
+#include "formats/zip_format.h"
 #include "formats/zip_reader.h"
 #include "formats/zip_writer.h"
 #include "support/run_program.h"
@@ -44,6 +48,26 @@ std::string UnzipMember(const std::string& archive, const std::string& name, con
   const test::ProgramResult result = RunProgram(arguments);
   EXPECT_EQ(result.exitCode, 0) << result.output;
   return result.output;
+}
+
+// Each member's whole local record (header, stored bytes, data descriptor): the bytes from its local
+// header to the next record or, for the last one, to the central directory. The archive has no comment.
+std::map<std::string, std::string> LocalRecords(const std::string& archive) {
+  std::vector<ZipDirectoryRecord> records;
+  EXPECT_TRUE(ZipReader(archive).ReadDirectory(records));
+  const std::string bytes = ReadFile(archive);
+  std::vector<uint64_t> starts;
+  for (const ZipDirectoryRecord& record : records) {
+    starts.push_back(record.localHeaderOffset);
+  }
+  starts.push_back(ZipGet32(reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size() - 6)));
+  std::sort(starts.begin(), starts.end());
+  std::map<std::string, std::string> spans;
+  for (const ZipDirectoryRecord& record : records) {
+    const uint64_t end = *std::upper_bound(starts.begin(), starts.end(), record.localHeaderOffset);
+    spans[record.name] = bytes.substr(record.localHeaderOffset, end - record.localHeaderOffset);
+  }
+  return spans;
 }
 
 class ZipInterop : public ::testing::Test {
@@ -146,6 +170,51 @@ TEST_F(ZipInterop, WriterOutputPassesUnzipAndKeepsInfoZipMembersIntact) {
   ASSERT_TRUE(again.Commit());
   ExpectUnzipTestPasses(archive);
   EXPECT_TRUE(UnzipMember(archive, "doc.pdf") == pdf);
+}
+
+TEST_F(ZipInterop, StreamedMembersKeepTheirDataDescriptors) {
+  // Info-ZIP writing into a pipe puts the sizes after the data: a 16-byte descriptor for doc.pdf, and
+  // for the member from its standard input ("-") a Zip64 block and a 24-byte descriptor.
+  struct Case {
+    const char* what;
+    bool damageDescriptor;
+  };
+  for (const Case c : {Case{"intact descriptors", false}, Case{"damaged descriptor", true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string archive = folder.File("streamed.zip");
+    const std::string command =
+        "cd '" + folder.Path() +
+        "' && rm -f streamed.zip && zip -q - doc.pdf - < doc.props | cat > streamed.zip";
+    const test::ProgramResult made = RunProgram({"sh", "-c", command});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::map<std::string, std::string> before = LocalRecords(archive);
+    ASSERT_EQ(before.size(), 2u);
+    const std::string& pdfRecord = before.at("doc.pdf");
+    const std::string& stdinRecord = before.at("-");
+    ASSERT_EQ(pdfRecord.compare(pdfRecord.size() - 16, 4, "PK\x07\x08"), 0);
+    ASSERT_EQ(stdinRecord.compare(stdinRecord.size() - 24, 4, "PK\x07\x08"), 0);
+    if (c.damageDescriptor) {
+      std::string bytes = ReadFile(archive);
+      std::vector<ZipDirectoryRecord> records;
+      ASSERT_TRUE(ZipReader(archive).ReadDirectory(records));
+      const uint64_t crcAt = records[0].localHeaderOffset + pdfRecord.size() - 12;
+      bytes[crcAt] = static_cast<char>(bytes[crcAt] ^ 0x5A);
+      ASSERT_TRUE(WriteFile(archive, bytes));
+    }
+
+    ZipWriter writer(archive);
+    ASSERT_TRUE(writer.AddFromMem(xml.data(), xml.size(), "doc.xml"));
+    ASSERT_TRUE(writer.Commit());
+
+    ExpectUnzipTestPasses(archive);
+    EXPECT_TRUE(UnzipMember(archive, "doc.pdf") == pdf);
+    EXPECT_EQ(UnzipMember(archive, "-"), props);
+    EXPECT_EQ(UnzipMember(archive, "doc.xml"), xml);
+    // Byte for byte as Info-ZIP wrote them; a damaged descriptor is made again from the directory.
+    const std::map<std::string, std::string> after = LocalRecords(archive);
+    EXPECT_TRUE(after.at("doc.pdf") == pdfRecord);
+    EXPECT_TRUE(after.at("-") == stdinRecord);
+  }
 }
 
 TEST_F(ZipInterop, SavingAnEncryptedFormRebuildsItWithoutPassword) {
