@@ -41,8 +41,8 @@ std::string BigPdf() {
   object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
   object("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
   for (int p = 0; p < kPages; ++p)
-    object(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]") + (p == 0 ? " /Contents 3 0 R" : "") +
-           " >>");
+    object(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]") +
+           (p == 0 ? " /Contents 3 0 R" : "") + " >>");
   size_t xref = out.size();
   out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
   for (size_t o : offsets) {

@@ -17,9 +17,12 @@ int CliForm::Open(const std::string& path) {
 
 const char* KindName(const Field& box) {
   switch (box.kind) {
-    case kKindText: return "text";
-    case kKindBarcode: return "barcode";
-    case kKindCid: return "cid";
+    case kKindText:
+      return "text";
+    case kKindBarcode:
+      return "barcode";
+    case kKindCid:
+      return "cid";
   }
   return "unknown";
 }

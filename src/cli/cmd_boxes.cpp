@@ -31,9 +31,12 @@ int RunBoxes(const std::vector<std::string>& args) {
   bool json = false;
   std::string path;
   for (const std::string& a : args) {
-    if (a == "--json") json = true;
-    else if (path.empty()) path = a;
-    else return UsageError("boxes");
+    if (a == "--json")
+      json = true;
+    else if (path.empty())
+      path = a;
+    else
+      return UsageError("boxes");
   }
   if (path.empty()) return UsageError("boxes");
   CliForm form;
@@ -45,11 +48,12 @@ int RunBoxes(const std::vector<std::string>& args) {
     for (const auto& box : *doc.GetPageList(p)) {
       const Rect r = box->GetRect();
       if (json) {
-        std::printf("%s\n  {\"page\": %d, \"name\": %s, \"kind\": \"%s\", \"left\": %s, \"top\": %s, \"right\": %s, "
-                    "\"bottom\": %s}",
-                    first ? "" : ",", box->page, JsonString(box->ref).c_str(), KindName(*box),
-                    FormatTenths(r.left).c_str(), FormatTenths(r.top).c_str(), FormatTenths(r.right).c_str(),
-                    FormatTenths(r.bottom).c_str());
+        std::printf(
+            "%s\n  {\"page\": %d, \"name\": %s, \"kind\": \"%s\", \"left\": %s, \"top\": %s, \"right\": %s, "
+            "\"bottom\": %s}",
+            first ? "" : ",", box->page, JsonString(box->ref).c_str(), KindName(*box),
+            FormatTenths(r.left).c_str(), FormatTenths(r.top).c_str(), FormatTenths(r.right).c_str(),
+            FormatTenths(r.bottom).c_str());
       } else {
         std::printf("%d\t%s\t%s\t%s %s %s %s\n", box->page, box->ref.c_str(), KindName(*box),
                     FormatTenths(r.left).c_str(), FormatTenths(r.top).c_str(), FormatTenths(r.right).c_str(),
@@ -62,8 +66,9 @@ int RunBoxes(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const Registrar kRegister({"boxes", "FORM [--json]  (one line per box: page, name, kind, left top right bottom in points)",
-                           &RunBoxes});
+const Registrar kRegister(
+    {"boxes", "FORM [--json]  (one line per box: page, name, kind, left top right bottom in points)",
+     &RunBoxes});
 
 }  // namespace
 }  // namespace quadrata::cli

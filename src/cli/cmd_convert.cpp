@@ -20,7 +20,8 @@ int RunConvert(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const Registrar kRegister({"convert", "PDF  (makes NAME.zip beside the PDF and prints its path)", &RunConvert});
+const Registrar kRegister({"convert", "PDF  (makes NAME.zip beside the PDF and prints its path)",
+                           &RunConvert});
 
 }  // namespace
 }  // namespace quadrata::cli

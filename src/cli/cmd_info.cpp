@@ -21,7 +21,8 @@ int RunInfo(const std::vector<std::string>& args) {
   for (const std::string& name : zip.MemberNames()) members += (members.empty() ? "" : ",") + name;
   std::printf("path: %s\n", doc.path.c_str());
   std::printf("pages: %d\n", doc.PageCount());
-  std::printf("page_size: %s x %s\n", FormatTenths(doc.pageWidth).c_str(), FormatTenths(doc.pageHeight).c_str());
+  std::printf("page_size: %s x %s\n", FormatTenths(doc.pageWidth).c_str(),
+              FormatTenths(doc.pageHeight).c_str());
   std::printf("boxes: %zu\n", boxes);
   std::printf("form_ref: %s\n", doc.formRef.c_str());
   std::printf("encrypted: %s\n", doc.archiveEncrypted ? "yes" : "no");
@@ -32,8 +33,9 @@ int RunInfo(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const Registrar kRegister({"info", "FORM  (path, pages, page_size, boxes, form_ref, encrypted, members, ruby, js, props)",
-                           &RunInfo});
+const Registrar kRegister(
+    {"info", "FORM  (path, pages, page_size, boxes, form_ref, encrypted, members, ruby, js, props)",
+     &RunInfo});
 
 }  // namespace
 }  // namespace quadrata::cli

@@ -52,7 +52,8 @@ int RunXml(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const Registrar kRegister({"xml", "FORM | --pages N FILE.xml  (the doc.xml the form would be saved with)", &RunXml});
+const Registrar kRegister({"xml", "FORM | --pages N FILE.xml  (the doc.xml the form would be saved with)",
+                           &RunXml});
 
 }  // namespace
 }  // namespace quadrata::cli

@@ -211,7 +211,8 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   int32_t pageCount = 0;
   int32_t width = 0;
   int32_t height = 0;
-  if (!pdf.PageCount(doc.pdfHandle, pageCount) || pageCount < 1 || !pdf.PageSize(doc.pdfHandle, 1, width, height))
+  if (!pdf.PageCount(doc.pdfHandle, pageCount) || pageCount < 1 ||
+      !pdf.PageSize(doc.pdfHandle, 1, width, height))
     return FailOpen(doc, pdf, path);
   doc.ResetPages(pageCount);
   doc.pageWidth = width * 10;
@@ -283,10 +284,14 @@ bool SaveFormFile(FormDocument& doc) {
     ok = writer.Delete("doc.xml") && writer.Delete("doc.rb") && writer.Delete("doc.js");
   } else if (ok) {
     ok = store(xml, "doc.xml");
-    if (ok && scripts.rubyEmpty) ok = writer.Delete("doc.rb");
-    else if (ok && (scripts.rubyChanged || rebuilt) && !doc.rubyScript.empty()) ok = store(doc.rubyScript, "doc.rb");
-    if (ok && scripts.jsEmpty) ok = writer.Delete("doc.js");
-    else if (ok && !doc.jsScript.empty() && (scripts.jsChanged || rebuilt)) ok = store(doc.jsScript, "doc.js");
+    if (ok && scripts.rubyEmpty)
+      ok = writer.Delete("doc.rb");
+    else if (ok && (scripts.rubyChanged || rebuilt) && !doc.rubyScript.empty())
+      ok = store(doc.rubyScript, "doc.rb");
+    if (ok && scripts.jsEmpty)
+      ok = writer.Delete("doc.js");
+    else if (ok && !doc.jsScript.empty() && (scripts.jsChanged || rebuilt))
+      ok = store(doc.jsScript, "doc.js");
   }
   if (ok && !doc.propsText.empty()) ok = store(doc.propsText, "doc.props");
   if (!ok || !writer.Commit()) return false;

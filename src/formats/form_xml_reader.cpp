@@ -58,9 +58,12 @@ CParserHandlers::CParserHandlers(FormDocument& doc, ReferenceIndex* references)
 void CParserHandlers::StartElement(const char* name, const char** attributes) {
   if (Is(name, "form")) {
     for (const char** a = attributes; a[0]; a += 2) {
-      if (Is(a[0], "ref")) formReference_ = Latin1(a[1]);
-      else if (Is(a[0], "version")) formVersion_ = Latin1(a[1]);
-      else if (Is(a[0], "efile_url")) efileAddress_ = Latin1(a[1]);
+      if (Is(a[0], "ref"))
+        formReference_ = Latin1(a[1]);
+      else if (Is(a[0], "version"))
+        formVersion_ = Latin1(a[1]);
+      else if (Is(a[0], "efile_url"))
+        efileAddress_ = Latin1(a[1]);
     }
   } else if (Is(name, "page")) {
     StartPage(attributes);
@@ -114,19 +117,30 @@ void CParserHandlers::StartText(const char** attributes) {
   for (const char** a = attributes; a[0]; a += 2) {
     const char* n = a[0];
     const char* v = a[1];
-    if (Is(n, "ref")) box->ref = Latin1(v);
-    else if (Is(n, "orig_ref")) box->origRef = Latin1(v);
-    else if (Is(n, "justification")) box->justification = TextJustificationCode(v, box->justification);
-    else if (Is(n, "multiline")) box->multiline = box->multiline || Is(v, "true");
-    else if (Is(n, "visable")) box->visible = box->visible && !Is(v, "false");
-    else if (Is(n, "editable")) box->editable = box->editable && !Is(v, "false");
-    else if (Is(n, "case")) box->fontCase = Is(v, "upper") ? 0 : Is(v, "lower") ? 1 : 2;
-    else if (Is(n, "vertical_alignment")) box->verticalAlignment = Is(v, "baseline") ? 1 : 0;
-    else if (Is(n, "link")) box->link = ParseDecimal(v);
-    else if (Is(n, "insert_commas")) ReadLockable(v, box->insertCommas, box->commasLocked);
+    if (Is(n, "ref"))
+      box->ref = Latin1(v);
+    else if (Is(n, "orig_ref"))
+      box->origRef = Latin1(v);
+    else if (Is(n, "justification"))
+      box->justification = TextJustificationCode(v, box->justification);
+    else if (Is(n, "multiline"))
+      box->multiline = box->multiline || Is(v, "true");
+    else if (Is(n, "visable"))
+      box->visible = box->visible && !Is(v, "false");
+    else if (Is(n, "editable"))
+      box->editable = box->editable && !Is(v, "false");
+    else if (Is(n, "case"))
+      box->fontCase = Is(v, "upper") ? 0 : Is(v, "lower") ? 1 : 2;
+    else if (Is(n, "vertical_alignment"))
+      box->verticalAlignment = Is(v, "baseline") ? 1 : 0;
+    else if (Is(n, "link"))
+      box->link = ParseDecimal(v);
+    else if (Is(n, "insert_commas"))
+      ReadLockable(v, box->insertCommas, box->commasLocked);
     else if (Is(n, "negatives_in_parenthesis"))
       ReadLockable(v, box->negativesInParenthesis, box->negativesLocked);
-    else if (Is(n, "checkbox")) box->checkbox = box->checkbox || Is(v, "true");
+    else if (Is(n, "checkbox"))
+      box->checkbox = box->checkbox || Is(v, "true");
   }
   AddBox(std::move(box));
 }
@@ -137,11 +151,16 @@ void CParserHandlers::StartBarcode(int32_t type, const char** attributes) {
   for (const char** a = attributes; a[0]; a += 2) {
     const char* n = a[0];
     const char* v = a[1];
-    if (Is(n, "ref")) box->ref = Latin1(v);
-    else if (Is(n, "orig_ref")) box->origRef = Latin1(v);
-    else if (Is(n, "rotate")) box->rotate = static_cast<uint16_t>(ParseDecimal(v));
-    else if (Is(n, "ecc_level")) box->eccLevel = static_cast<int16_t>(ParseDecimal(v));
-    else if (Is(n, "quiet_zone") && Is(v, "false")) box->quietZone = 0;
+    if (Is(n, "ref"))
+      box->ref = Latin1(v);
+    else if (Is(n, "orig_ref"))
+      box->origRef = Latin1(v);
+    else if (Is(n, "rotate"))
+      box->rotate = static_cast<uint16_t>(ParseDecimal(v));
+    else if (Is(n, "ecc_level"))
+      box->eccLevel = static_cast<int16_t>(ParseDecimal(v));
+    else if (Is(n, "quiet_zone") && Is(v, "false"))
+      box->quietZone = 0;
   }
   AddBox(std::move(box));
 }
@@ -151,12 +170,16 @@ void CParserHandlers::StartCid(const char** attributes) {
   for (const char** a = attributes; a[0]; a += 2) {
     const char* n = a[0];
     const char* v = a[1];
-    if (Is(n, "ref")) box->ref = Latin1(v);
-    else if (Is(n, "cid_ref")) box->cidRef = Latin1(v);
-    else if (Is(n, "rotate")) box->rotate = static_cast<int16_t>(ParseDecimal(v));
+    if (Is(n, "ref"))
+      box->ref = Latin1(v);
+    else if (Is(n, "cid_ref"))
+      box->cidRef = Latin1(v);
+    else if (Is(n, "rotate"))
+      box->rotate = static_cast<int16_t>(ParseDecimal(v));
     else if (Is(n, "justification"))
       box->justification = Is(v, "left") ? 0 : Is(v, "right") ? 1 : Is(v, "center") ? 2 : box->justification;
-    else if (Is(n, "visable") && Is(v, "false")) box->visible = false;
+    else if (Is(n, "visable") && Is(v, "false"))
+      box->visible = false;
   }
   AddBox(std::move(box));
 }
@@ -180,15 +203,20 @@ void CParserHandlers::AddBox(std::unique_ptr<Field> box) {
   // A second box under a name already taken is dropped: two boxes of one name would break every
   // lookup by name that follows.
   currentBox_ = doc_.AppendBox(currentPage_, std::move(box));
-  if (references_ && !referenceKey.empty()) (*references_)[referenceKey] = referencesBox ? currentBox_ : nullptr;
+  if (references_ && !referenceKey.empty())
+    (*references_)[referenceKey] = referencesBox ? currentBox_ : nullptr;
 }
 
 void CParserHandlers::ReadRect(const char** attributes) {
   for (const char** a = attributes; a[0]; a += 2) {
-    if (Is(a[0], "left")) currentBox_->rect.left = ParseTenths(a[1]);
-    else if (Is(a[0], "top")) currentBox_->rect.top = ParseTenths(a[1]);
-    else if (Is(a[0], "right")) currentBox_->rect.right = ParseTenths(a[1]);
-    else if (Is(a[0], "bottom")) currentBox_->rect.bottom = ParseTenths(a[1]);
+    if (Is(a[0], "left"))
+      currentBox_->rect.left = ParseTenths(a[1]);
+    else if (Is(a[0], "top"))
+      currentBox_->rect.top = ParseTenths(a[1]);
+    else if (Is(a[0], "right"))
+      currentBox_->rect.right = ParseTenths(a[1]);
+    else if (Is(a[0], "bottom"))
+      currentBox_->rect.bottom = ParseTenths(a[1]);
   }
 }
 

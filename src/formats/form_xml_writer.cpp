@@ -31,11 +31,16 @@ void WarnFontSizeOnce(bool& warned) {
 
 const char* TextJustification(int32_t j) {
   switch (j) {
-    case 1: return "right";
-    case 2: return "center";
-    case 3: return "decimal";
-    case 4: return "decimal_no_point";
-    default: return "left";
+    case 1:
+      return "right";
+    case 2:
+      return "center";
+    case 3:
+      return "decimal";
+    case 4:
+      return "decimal_no_point";
+    default:
+      return "left";
   }
 }
 
@@ -56,10 +61,14 @@ const char* LockableValue(bool flag, bool locked) {
 
 const char* BarcodeTag(int32_t type) {
   switch (type) {
-    case kPdf417: return "pdf417";
-    case kInt2of5: return "int2of5";
-    case kQrCode: return "qrcode";
-    default: return "code39";
+    case kPdf417:
+      return "pdf417";
+    case kInt2of5:
+      return "int2of5";
+    case kQrCode:
+      return "qrcode";
+    default:
+      return "code39";
   }
 }
 
@@ -93,8 +102,8 @@ void AppendBox(std::string& out, const char* element, const Rect& r) {
   out += "\"/>\n";
 }
 
-void AppendFontLine(std::string& out, const char* element, int32_t size, bool bold, bool italic,
-                    bool locked, const std::string& name) {
+void AppendFontLine(std::string& out, const char* element, int32_t size, bool bold, bool italic, bool locked,
+                    const std::string& name) {
   out += '<';
   out += element;
   if (size > 0) AppendAttribute(out, "size", std::to_string(size));
@@ -102,10 +111,14 @@ void AppendFontLine(std::string& out, const char* element, int32_t size, bool bo
   if (locked) AppendAttribute(out, "locked", "true");
   out += '>';
   for (char c : name) {  // the font name is element text: keep markup characters from breaking it
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   out += "</";
   out += element;

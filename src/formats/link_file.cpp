@@ -17,7 +17,8 @@ std::string BuildLinkText(const FormDocument& doc) {
   std::map<std::string, int32_t> pages;
   for (const auto& [name, link] : fields) {
     if (name.size() <= 3) continue;
-    std::string part = name.substr(3, name.find('_', 3) == std::string::npos ? std::string::npos : name.find('_', 3) - 3);
+    std::string part =
+        name.substr(3, name.find('_', 3) == std::string::npos ? std::string::npos : name.find('_', 3) - 3);
     if (!part.empty()) pages.emplace(part, link);
   }
   std::string out;

@@ -35,7 +35,8 @@ IniFile LoadProgramConfig() {
   ini.LoadFile(ProgramConfigPath());
   ApplyXmlConfig(ini);
   ApplyRubyConfig(ini);
-  if (ini.Has("PATHS", "TempRoot") && !ini.Get("PATHS", "TempRoot").empty()) SetTempRoot(ini.Get("PATHS", "TempRoot"));
+  if (ini.Has("PATHS", "TempRoot") && !ini.Get("PATHS", "TempRoot").empty())
+    SetTempRoot(ini.Get("PATHS", "TempRoot"));
   return ini;
 }
 

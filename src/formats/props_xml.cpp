@@ -27,9 +27,12 @@ std::string BuildPropsXml(const DocumentProperties& props, bool javaScriptForm) 
       if (!first) out += ',';
       first = false;
       for (char c : name) {  // element text: keep markup characters from breaking it
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else out += c;
+        if (c == '&')
+          out += "&amp;";
+        else if (c == '<')
+          out += "&lt;";
+        else
+          out += c;
       }
     }
     out += "</overrides>\n</js>\n";
@@ -55,15 +58,24 @@ void CPropsParserHandlers::StartElement(const char* name, const char** attribute
     for (const char** a = attributes; a[0]; a += 2) {
       const char* n = a[0];
       const char* v = a[1];
-      if (std::strcmp(n, "companion") == 0) props_.companion = Utf8ToLatin1(v);
-      else if (std::strcmp(n, "docid") == 0) props_.docid = Utf8ToLatin1(v);
-      else if (std::strcmp(n, "watermark") == 0) props_.watermark = Utf8ToLatin1(v);
-      else if (std::strcmp(n, "form") == 0) props_.form = StartsTrue(v) ? 1 : 2;
-      else if (std::strcmp(n, "dropout") == 0) props_.dropout = StartsTrue(v);
-      else if (std::strcmp(n, "calibrate") == 0) props_.calibrate = StartsTrue(v);
-      else if (std::strncmp(n, "kiv", 3) == 0) props_.kiv = StartsTrue(v);
-      else if (std::strncmp(n, "yos", 3) == 0) props_.yos = ParseDecimal(v);
-      else if (std::strcmp(n, "prev_size") == 0) props_.prev_size = ParseDecimal(v);
+      if (std::strcmp(n, "companion") == 0)
+        props_.companion = Utf8ToLatin1(v);
+      else if (std::strcmp(n, "docid") == 0)
+        props_.docid = Utf8ToLatin1(v);
+      else if (std::strcmp(n, "watermark") == 0)
+        props_.watermark = Utf8ToLatin1(v);
+      else if (std::strcmp(n, "form") == 0)
+        props_.form = StartsTrue(v) ? 1 : 2;
+      else if (std::strcmp(n, "dropout") == 0)
+        props_.dropout = StartsTrue(v);
+      else if (std::strcmp(n, "calibrate") == 0)
+        props_.calibrate = StartsTrue(v);
+      else if (std::strncmp(n, "kiv", 3) == 0)
+        props_.kiv = StartsTrue(v);
+      else if (std::strncmp(n, "yos", 3) == 0)
+        props_.yos = ParseDecimal(v);
+      else if (std::strcmp(n, "prev_size") == 0)
+        props_.prev_size = ParseDecimal(v);
     }
     return;
   }

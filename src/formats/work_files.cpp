@@ -44,10 +44,14 @@ bool MakeWorkFile(std::string& path) {
 
 std::string WorkFolder(RunMode mode) {
   switch (mode) {
-    case RunMode::Debug: return TempRoot() + "workdebug/";
-    case RunMode::Sandbox: return TempRoot() + "worksandbox/";
-    case RunMode::Train: return TempRoot() + "worktrain/";
-    case RunMode::Normal: break;
+    case RunMode::Debug:
+      return TempRoot() + "workdebug/";
+    case RunMode::Sandbox:
+      return TempRoot() + "worksandbox/";
+    case RunMode::Train:
+      return TempRoot() + "worktrain/";
+    case RunMode::Normal:
+      break;
   }
   return TempRoot() + "work/";
 }

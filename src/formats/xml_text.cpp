@@ -110,13 +110,25 @@ void AppendAttribute(std::string& out, std::string_view name, std::string_view v
   for (char ch : value) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
       // Readers turn these into blanks inside attribute values unless they are references.
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       default:
         if (AllowedInXml(c)) out += ch;
     }
@@ -144,7 +156,8 @@ void AppendUtf8AsLatin1(std::string& out, const char* utf8, size_t length) {
     }
     uint32_t code = c & (0x3F >> extra);
     size_t j = 1;
-    for (; j <= extra && i + j < length && (s[i + j] & 0xC0) == 0x80; ++j) code = (code << 6) | (s[i + j] & 0x3F);
+    for (; j <= extra && i + j < length && (s[i + j] & 0xC0) == 0x80; ++j)
+      code = (code << 6) | (s[i + j] & 0x3F);
     if (j == extra + 1 && code <= 0xFF) out += static_cast<char>(code);
     i += j;
   }
@@ -162,12 +175,23 @@ std::string EscapeXmlSpecials(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -26,13 +26,13 @@ bool SameBase(const Field& a, const Field& b) {
 
 bool SameText(const Text& a, const Text& b) {
   return a.justification == b.justification && a.fontCase == b.fontCase &&
-         a.verticalAlignment == b.verticalAlignment && a.multiline == b.multiline &&
-         a.visible == b.visible && a.editable == b.editable && a.insertCommas == b.insertCommas &&
-         a.commasLocked == b.commasLocked && a.negativesInParenthesis == b.negativesInParenthesis &&
-         a.negativesLocked == b.negativesLocked && a.checkbox == b.checkbox && a.link == b.link &&
-         a.fontName == b.fontName && a.fontSize == b.fontSize && a.bold == b.bold &&
-         a.italic == b.italic && a.fontLocked == b.fontLocked && a.regex == b.regex &&
-         a.description == b.description && a.required == b.required;
+         a.verticalAlignment == b.verticalAlignment && a.multiline == b.multiline && a.visible == b.visible &&
+         a.editable == b.editable && a.insertCommas == b.insertCommas && a.commasLocked == b.commasLocked &&
+         a.negativesInParenthesis == b.negativesInParenthesis && a.negativesLocked == b.negativesLocked &&
+         a.checkbox == b.checkbox && a.link == b.link && a.fontName == b.fontName &&
+         a.fontSize == b.fontSize && a.bold == b.bold && a.italic == b.italic &&
+         a.fontLocked == b.fontLocked && a.regex == b.regex && a.description == b.description &&
+         a.required == b.required;
 }
 
 bool SameBarcode(const Barcode& a, const Barcode& b) {

@@ -64,8 +64,8 @@ class Text final : public Field {
   std::unique_ptr<Field> Clone() const override { return std::make_unique<Text>(*this); }
   Text(const Text&) = default;
 
-  int32_t justification = 0;  // 0 left, 1 right, 2 center, 3 decimal, 4 decimal without point
-  int32_t fontCase = 2;       // 0 upper, 1 lower, 2 mixed
+  int32_t justification = 0;      // 0 left, 1 right, 2 center, 3 decimal, 4 decimal without point
+  int32_t fontCase = 2;           // 0 upper, 1 lower, 2 mixed
   int32_t verticalAlignment = 0;  // 0 bottom, 1 baseline
   bool multiline = false;
   bool visible = true;

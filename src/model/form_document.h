@@ -87,7 +87,7 @@ class FormDocument {
 
   std::string path;
   uint32_t pdfHandle = 0;
-  int32_t pageWidth = 0;   // page 1, tenths of a point
+  int32_t pageWidth = 0;  // page 1, tenths of a point
   int32_t pageHeight = 0;
   std::string formRef;
   std::string formRefRead;

@@ -221,16 +221,48 @@ class MaskTranslator {
     switch (t->rule) {
       case -1:  // a terminal: its meaning belongs to the rule above it
         return true;
-      case 0: case 1: case 15: case 16:
-      case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-      case 50: case 51: case 52: case 53: case 54:
+      case 0:
+      case 1:
+      case 15:
+      case 16:
+      case 43:
+      case 44:
+      case 45:
+      case 46:
+      case 47:
+      case 48:
+      case 49:
+      case 50:
+      case 51:
+      case 52:
+      case 53:
+      case 54:
         return true;
-      case 2: case 4: case 6: case 11: case 13: case 19: case 21: case 24: case 25:
-      case 28: case 29: case 30: case 55: case 56: case 64: case 65: case 75:
+      case 2:
+      case 4:
+      case 6:
+      case 11:
+      case 13:
+      case 19:
+      case 21:
+      case 24:
+      case 25:
+      case 28:
+      case 29:
+      case 30:
+      case 55:
+      case 56:
+      case 64:
+      case 65:
+      case 75:
         return Run(Child(t, 0), frame.context);
-      case 5: case 63: case 74:
+      case 5:
+      case 63:
+      case 74:
         return Run(Child(t, 1), frame.context) && Run(Child(t, 0), frame.context);
-      case 7: case 8: case 9:
+      case 7:
+      case 8:
+      case 9:
         return false;
       case 10: {
         std::uint32_t group = Fresh();
@@ -261,7 +293,8 @@ class MaskTranslator {
         ctx.inSet = true;
         Then(frame, 1, 0);
         return Run(Child(t, 0), frame.context);
-      case 22: case 23:
+      case 22:
+      case 23:
         if (t->rule == 23 && !Run(Child(t, 2), frame.context)) return false;
         Then(frame, 1, 0);
         return Run(Child(t, 0), frame.context);
@@ -276,33 +309,62 @@ class MaskTranslator {
         return true;
       case 27:
         if (!LeafChar(t, 0, c)) return false;
-        if (ctx.inSet) ctx.setChars += c;
-        else ctx.mask += '?';
+        if (ctx.inSet)
+          ctx.setChars += c;
+        else
+          ctx.mask += '?';
         return true;
       case 76:
         if (!LeafChar(t, 0, c)) return false;
-        if (ctx.inNumber) ctx.bound += c;
-        else if (ctx.inSet) ctx.setChars += c;
-        else ctx.mask += '#';
+        if (ctx.inNumber)
+          ctx.bound += c;
+        else if (ctx.inSet)
+          ctx.setChars += c;
+        else
+          ctx.mask += '#';
         return true;
-      case 31: case 32: case 33: case 34: case 35: case 36:
-      case 37: case 38: case 39: case 40: case 41: case 42:
+      case 31:
+      case 32:
+      case 33:
+      case 34:
+      case 35:
+      case 36:
+      case 37:
+      case 38:
+      case 39:
+      case 40:
+      case 41:
+      case 42:
         if (!LeafChar(t, 1, c)) return false;
-        if (ctx.inSet) ctx.setChars += c;
-        else if (c == '?') ctx.mask += "\\?";
-        else ctx.mask += c;
+        if (ctx.inSet)
+          ctx.setChars += c;
+        else if (c == '?')
+          ctx.mask += "\\?";
+        else
+          ctx.mask += c;
         return true;
-      case 57: case 58: case 60: case 61:
+      case 57:
+      case 58:
+      case 60:
+      case 61:
         // "[]" and "[^]" open a set whose first member is "]".
         ctx.setChars.clear();
         if (t->rule == 58 || t->rule == 61) ctx.setChars += ']';
         ctx.inSet = true;
         Then(frame, 1, 0);
         return Run(Child(t, 1), frame.context);
-      case 59: case 62:
+      case 59:
+      case 62:
         ctx.mask += '&';
         return true;
-      case 66: case 67: case 68: case 69: case 70: case 71: case 72: case 73:
+      case 66:
+      case 67:
+      case 68:
+      case 69:
+      case 70:
+      case 71:
+      case 72:
+      case 73:
         if (!LeafChar(t, 0, c)) return false;
         if (ctx.inSet) ctx.setChars += c;
         return true;
@@ -350,10 +412,14 @@ class MaskTranslator {
       case 20:
         At(frame.context).inSet = false;
         return true;
-      case 22: case 23:
+      case 22:
+      case 23:
         At(frame.context).bound += ',';
         return true;
-      case 57: case 58: case 60: case 61: {
+      case 57:
+      case 58:
+      case 60:
+      case 61: {
         MaskContext& ctx = At(frame.context);
         ctx.mask += ClassifySet(ctx.setChars, t->rule == 60 || t->rule == 61);
         ctx.setChars.clear();

@@ -1,7 +1,5 @@
 #include "scripts/ruby_runner.h"
 
-#include "formats/work_files.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -16,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "formats/work_files.h"
 #include "model/trace.h"
 
 namespace quadrata {

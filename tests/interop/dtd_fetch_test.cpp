@@ -28,18 +28,19 @@ class DtdFetch : public ::testing::Test {
     saved_ = XmlConfig();
     const std::string cert = folder_.File("cert.pem");
     const std::string key = folder_.File("key.pem");
-    test::ProgramResult made = test::RunProgram(
-        {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
-         "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
+    test::ProgramResult made = test::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                                 "-keyout", key, "-out", cert, "-days", "2", "-subj",
+                                                 "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
     std::filesystem::create_directories(folder_.File("www/dtd"));
-    ASSERT_TRUE(test::WriteFile(folder_.File("www/dtd/xml_pdf_form_2.dtd"),
-                                "HTTP/1.0 200 OK\r\nContent-Type: application/xml-dtd\r\n\r\n" + std::string(kBundledDtd)));
+    ASSERT_TRUE(test::WriteFile(
+        folder_.File("www/dtd/xml_pdf_form_2.dtd"),
+        "HTTP/1.0 200 OK\r\nContent-Type: application/xml-dtd\r\n\r\n" + std::string(kBundledDtd)));
     ASSERT_TRUE(test::WriteFile(folder_.File("www/dtd/xml_pdf_form_1.dtd"),
                                 "HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\nno such DTD\n"));
     port_ = test::FreeLoopbackPort();
-    ASSERT_TRUE(server_.Start({"openssl", "s_server", "-HTTP", "-quiet", "-accept", "127.0.0.1:" + std::to_string(port_),
-                               "-cert", cert, "-key", key},
+    ASSERT_TRUE(server_.Start({"openssl", "s_server", "-HTTP", "-quiet", "-accept",
+                               "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key", key},
                               folder_.File("www")));
     ASSERT_TRUE(test::WaitForPort(port_, 10.0));
     FormXmlConfig& config = XmlConfig();
@@ -55,8 +56,10 @@ class DtdFetch : public ::testing::Test {
   }
 
   static bool ParseWithDoctype(const std::string& systemId) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<!DOCTYPE form SYSTEM \"" +
-                      systemId + "\">\n<form ref=\"abcd1234\"><page ref=\"pg1\"><code39 ref=\"a\"><data/></code39></page></form>";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<!DOCTYPE form SYSTEM \"" +
+        systemId +
+        "\">\n<form ref=\"abcd1234\"><page ref=\"pg1\"><code39 ref=\"a\"><data/></code39></page></form>";
     FormDocument doc;
     doc.ResetPages(1);
     CParserHandlers reader(doc, nullptr);
@@ -74,7 +77,8 @@ TEST_F(DtdFetch, StatusOkLetsTheFormParse) {
   TraceSink old = SetTraceSink([&](std::string_view line) { trace += line; });
   EXPECT_TRUE(ParseWithDoctype("http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd"));
   EXPECT_NE(trace.find("Parsed DTD successfully.\n"), std::string::npos) << trace;
-  EXPECT_TRUE(ParseWithDoctype("http://FORMS.TAMSERVICES.COM/dtd/xml_pdf_form_2.dtd")) << "host compared without case";
+  EXPECT_TRUE(ParseWithDoctype("http://FORMS.TAMSERVICES.COM/dtd/xml_pdf_form_2.dtd"))
+      << "host compared without case";
   SetTraceSink(old);
 }
 
@@ -92,9 +96,7 @@ TEST_F(DtdFetch, UntrustedCertificateFailsTheParse) {
   EXPECT_FALSE(ParseWithDoctype("http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd"));
 }
 
-TEST_F(DtdFetch, NonHttpIdentifiersAreNotFetched) {
-  EXPECT_FALSE(ParseWithDoctype("file:///etc/passwd"));
-}
+TEST_F(DtdFetch, NonHttpIdentifiersAreNotFetched) { EXPECT_FALSE(ParseWithDoctype("file:///etc/passwd")); }
 
 TEST(DtdSystemId, SplitIntoHostAndPath) {
   std::string host;

@@ -18,7 +18,8 @@ const char* kXml =
     "<!DOCTYPE form SYSTEM \"http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd\">\n"
     "<form ref=\"abcd1234\">\n<page ref=\"pg2\">\n"
     "<text ref=\"box2_1\" justification=\"left\" link=\"4\">\n<data><![CDATA[caf\xE9]]></data>\n"
-    "<bbox left=\"72.0\" top=\"700.0\" right=\"200.5\" bottom=\"680.0\"/>\n<font size=\"10\">Arial</font>\n</text>\n"
+    "<bbox left=\"72.0\" top=\"700.0\" right=\"200.5\" bottom=\"680.0\"/>\n<font "
+    "size=\"10\">Arial</font>\n</text>\n"
     "</page>\n</form>";
 
 class FormFileInterop : public ::testing::Test {

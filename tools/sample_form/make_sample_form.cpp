@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path output = argv[1];
-  const std::filesystem::path scratch = std::filesystem::path(TempRoot()) / ("sample-" + std::to_string(getpid()));
+  const std::filesystem::path scratch =
+      std::filesystem::path(TempRoot()) / ("sample-" + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
   const std::string pdfPath = (scratch / (output.stem().string() + ".pdf")).string();
   std::string formPath;
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   CloseFormFile(doc, TamXPdf::DefaultEngine());
   std::error_code error;
   std::filesystem::rename(formPath, output, error);
-  if (error) std::filesystem::copy_file(formPath, output, std::filesystem::copy_options::overwrite_existing, error);
+  if (error)
+    std::filesystem::copy_file(formPath, output, std::filesystem::copy_options::overwrite_existing, error);
   std::filesystem::remove_all(scratch);
   return saved && !error ? 0 : 1;
 }

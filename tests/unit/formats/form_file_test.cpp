@@ -26,12 +26,15 @@ std::string Pdf(int pages = 2) {
 }
 
 std::string TextBoxXml(const std::string& name, int link = 0) {
-  return "<text ref=\"" + name + "\" justification=\"left\"" + (link ? " link=\"" + std::to_string(link) + "\"" : "") +
-         ">\n<data/>\n<bbox left=\"1.0\" top=\"2.0\" right=\"3.0\" bottom=\"4.0\"/>\n<font size=\"10\">Arial</font>\n</text>\n";
+  return "<text ref=\"" + name + "\" justification=\"left\"" +
+         (link ? " link=\"" + std::to_string(link) + "\"" : "") +
+         ">\n<data/>\n<bbox left=\"1.0\" top=\"2.0\" right=\"3.0\" bottom=\"4.0\"/>\n<font "
+         "size=\"10\">Arial</font>\n</text>\n";
 }
 
 std::string FormXml(const std::string& ref, const std::string& page1Boxes) {
-  return std::string(kXmlHead) + "<form ref=\"" + ref + "\">\n<page ref=\"pg1\">\n" + page1Boxes + "</page>\n</form>";
+  return std::string(kXmlHead) + "<form ref=\"" + ref + "\">\n<page ref=\"pg1\">\n" + page1Boxes +
+         "</page>\n</form>";
 }
 
 class FormFileTest : public ::testing::Test {
@@ -74,22 +77,35 @@ TEST_F(FormFileTest, RefusedFilesShowTheirMessageAndOpenNothing) {
     std::string message;
   } cases[] = {
       {"plain.zip", {}, OpenResult::InvalidFormat, "Invalid file format."},
-      {"nopdf.zip", {{"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1"))}}, OpenResult::OpenError,
+      {"nopdf.zip",
+       {{"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1"))}},
+       OpenResult::OpenError,
        "Error Opening File: %s"},
-      {"brokenpdf.zip", {{"doc.pdf", "%PDF-1.4\nnot really"}}, OpenResult::OpenError, "Error Opening File: %s"},
+      {"brokenpdf.zip",
+       {{"doc.pdf", "%PDF-1.4\nnot really"}},
+       OpenResult::OpenError,
+       "Error Opening File: %s"},
       {"version.zip",
        {{"doc.pdf", Pdf()},
-        {"doc.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE form SYSTEM \"http://h/dtd/xml_pdf_form_1.dtd\">\n<form/>"}},
-       OpenResult::WrongVersion, "PDF Form is the wrong version.  This file cannot be opened."},
-      {"badxml.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", "<text ref=\"a\">")}}, OpenResult::XmlError,
+        {"doc.xml",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE form SYSTEM \"http://h/dtd/xml_pdf_form_1.dtd\">\n<form/>"}},
+       OpenResult::WrongVersion,
+       "PDF Form is the wrong version.  This file cannot be opened."},
+      {"badxml.zip",
+       {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", "<text ref=\"a\">")}},
+       OpenResult::XmlError,
        "Error processing XML data."},
-      {"badprops.zip", {{"doc.pdf", Pdf()}, {"doc.props", "<props"}}, OpenResult::OpenError,
+      {"badprops.zip",
+       {{"doc.pdf", Pdf()}, {"doc.props", "<props"}},
+       OpenResult::OpenError,
        "Error Opening File: %s"},
   };
   for (const Case& c : cases) {
     std::string path = folder_.File(c.name);
-    if (c.members.empty()) test::WriteFile(path, "just some text\n");
-    else Make(c.name, c.members);
+    if (c.members.empty())
+      test::WriteFile(path, "just some text\n");
+    else
+      Make(c.name, c.members);
     const std::string before = test::ReadFile(path);
     prompter_.messages.clear();
     EXPECT_EQ(Open(path), c.result) << c.name;
@@ -106,7 +122,8 @@ TEST_F(FormFileTest, RefusedFilesShowTheirMessageAndOpenNothing) {
 }
 
 TEST_F(FormFileTest, TruncatedArchiveIsRefused) {
-  std::string path = Make("whole.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1"))}});
+  std::string path =
+      Make("whole.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1"))}});
   std::string bytes = test::ReadFile(path);
   test::WriteFile(path, bytes.substr(0, bytes.size() / 2));
   EXPECT_EQ(Open(path), OpenResult::OpenError);
@@ -141,8 +158,10 @@ TEST_F(FormFileTest, FormReferenceSettlingOrder) {
     const char* expected;
     bool saved;
   } cases[] = {
-      {"Wxyz1234.zip", "<props docid=\"EFGH5678\" form=\"true\"/>", "abcd1234", TextBoxXml("box1_1"), "wxyz1234", false},
-      {"new form.zip", "<props docid=\"EFGH5678\" form=\"true\"/>", "abcd1234", TextBoxXml("box1_1"), "efgh5678", true},
+      {"Wxyz1234.zip", "<props docid=\"EFGH5678\" form=\"true\"/>", "abcd1234", TextBoxXml("box1_1"),
+       "wxyz1234", false},
+      {"new form.zip", "<props docid=\"EFGH5678\" form=\"true\"/>", "abcd1234", TextBoxXml("box1_1"),
+       "efgh5678", true},
       {"new form.zip", "", "ABCD1234", TextBoxXml("box1_1"), "abcd1234", true},
       {"new form.zip", "", "zz", TextBoxXml("box1_1") + TextBoxXml("individual_name"), "individual", true},
       {"new form.zip", "", "zz", TextBoxXml("preparer_x") + TextBoxXml("entity_y"), "entity", true},
@@ -158,15 +177,18 @@ TEST_F(FormFileTest, FormReferenceSettlingOrder) {
     EXPECT_FALSE(doc_.dirty);
     EXPECT_EQ(test::ReadFile(path) != before, c.saved) << c.expected;
     if (c.saved) {
-      EXPECT_NE(Member(path, "doc.xml").find(std::string("<form ref=\"") + c.expected + "\">"), std::string::npos);
+      EXPECT_NE(Member(path, "doc.xml").find(std::string("<form ref=\"") + c.expected + "\">"),
+                std::string::npos);
     }
     CloseFormFile(doc_, TamXPdf::DefaultEngine());
   }
 }
 
 TEST_F(FormFileTest, AnchorAndLinksAfterReading) {
-  std::string cid = "<cid ref=\"cid1_1\" cid_ref=\"cid\" justification=\"left\">\n<cid_value/>\n"
-                    "<cid_bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n<cid_font size=\"10\">A</cid_font>\n</cid>\n";
+  std::string cid =
+      "<cid ref=\"cid1_1\" cid_ref=\"cid\" justification=\"left\">\n<cid_value/>\n"
+      "<cid_bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n<cid_font "
+      "size=\"10\">A</cid_font>\n</cid>\n";
   std::string path = Make("Abcd1234.zip", {{"doc.pdf", Pdf()},
                                            {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1") + cid)},
                                            {"doc.link", "[Fields]\nBOX1_1=7\n"}});
@@ -225,7 +247,8 @@ TEST_F(FormFileTest, RemovingEveryBoxDeletesLayoutAndScripts) {
 }
 
 TEST_F(FormFileTest, FailedSaveLeavesTheFileAsItWas) {
-  std::string path = Make("Abcd1234.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1", 3))}});
+  std::string path =
+      Make("Abcd1234.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1", 3))}});
   ASSERT_EQ(Open(path), OpenResult::Ok);
   const std::string before = test::ReadFile(path);
   for (auto point : {ZipWriter::InjectedFailure::MemberWrite, ZipWriter::InjectedFailure::BeforeRename}) {
@@ -243,7 +266,8 @@ TEST_F(FormFileTest, FailedSaveLeavesTheFileAsItWas) {
 }
 
 TEST_F(FormFileTest, UnsavedChangesAreAskedAbout) {
-  std::string first = Make("Abcd1234.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1"))}});
+  std::string first =
+      Make("Abcd1234.zip", {{"doc.pdf", Pdf()}, {"doc.xml", FormXml("abcd1234", TextBoxXml("box1_1"))}});
   std::string second = Make("Efgh5678.zip", {{"doc.pdf", Pdf(1)}});
   ASSERT_EQ(Open(first), OpenResult::Ok);
   doc_.FindBox("box1_1")->rect.left = 70;
@@ -272,7 +296,8 @@ TEST_F(FormFileTest, ConvertNamesTheCopyAndNeverOverwrites) {
   EXPECT_EQ(Member(made, "doc.pdf"), Pdf(1));
   ASSERT_EQ(Open(made), OpenResult::Ok);
   CloseFormFile(doc_, TamXPdf::DefaultEngine());
-  for (int i = 3; i <= 99; ++i) test::WriteFile(folder_.File("Copy (" + std::to_string(i) + ") of w9.zip"), "taken");
+  for (int i = 3; i <= 99; ++i)
+    test::WriteFile(folder_.File("Copy (" + std::to_string(i) + ") of w9.zip"), "taken");
   EXPECT_FALSE(ConvertPdfToFormFile(pdf, made)) << "99 names in all";
   EXPECT_EQ(test::ReadFile(folder_.File("Copy (99) of w9.zip")), "taken");
 }

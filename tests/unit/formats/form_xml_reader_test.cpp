@@ -23,12 +23,13 @@ bool Read(FormDocument& doc, int pages, const std::string& body, CParserHandlers
 }
 
 std::string TextBox(const std::string& attributes, const std::string& inner) {
-  return "<text ref=\"box1_1\"" + attributes + ">\n<data/>\n<bbox left=\"1.0\" top=\"2.0\" right=\"3.0\" bottom=\"4.0\"/>\n" +
-         inner + "</text>\n";
+  return "<text ref=\"box1_1\"" + attributes +
+         ">\n<data/>\n<bbox left=\"1.0\" top=\"2.0\" right=\"3.0\" bottom=\"4.0\"/>\n" + inner + "</text>\n";
 }
 
 const Text* ReadOneText(FormDocument& doc, const std::string& attributes, const std::string& inner = "") {
-  EXPECT_TRUE(Read(doc, 1, "<form ref=\"x\"><page ref=\"pg1\">\n" + TextBox(attributes, inner) + "</page></form>"));
+  EXPECT_TRUE(
+      Read(doc, 1, "<form ref=\"x\"><page ref=\"pg1\">\n" + TextBox(attributes, inner) + "</page></form>"));
   return AsText(doc.FindBox("box1_1"));
 }
 
@@ -74,9 +75,10 @@ TEST(FormXmlReader, TextAttributeTables) {
 
 TEST(FormXmlReader, RectanglesAreTruncatedTenths) {
   FormDocument doc;
-  ASSERT_TRUE(Read(doc, 1,
-                   "<form ref=\"x\"><page ref=\"pg1\"><code39 ref=\"b\"><data/>"
-                   "<bbox left=\"-0.5\" top=\"12.3\" right=\"12.39\" bottom=\"-12.39\"/></code39></page></form>"));
+  ASSERT_TRUE(
+      Read(doc, 1,
+           "<form ref=\"x\"><page ref=\"pg1\"><code39 ref=\"b\"><data/>"
+           "<bbox left=\"-0.5\" top=\"12.3\" right=\"12.39\" bottom=\"-12.39\"/></code39></page></form>"));
   EXPECT_EQ(doc.FindBox("b")->rect, (Rect{-5, 123, 123, -123}));
 }
 
@@ -89,7 +91,8 @@ TEST(FormXmlReader, EveryRectangleValueReadsBackExactly) {
 
 TEST(FormXmlReader, FontNamesAreTrimmedAndOcrANamesUnified) {
   FormDocument doc;
-  const Text* t = ReadOneText(doc, "", "<font size=\"9\" style=\"italic\" locked=\"true\">  Arial \n</font>\n");
+  const Text* t =
+      ReadOneText(doc, "", "<font size=\"9\" style=\"italic\" locked=\"true\">  Arial \n</font>\n");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->fontName, "Arial");
   EXPECT_EQ(t->fontSize, 9);
@@ -196,7 +199,8 @@ TEST(FormXmlReader, ReferenceIndexEntries) {
 }
 
 TEST(FormXmlReader, MalformedXmlFails) {
-  for (const char* body : {"<form ref=\"x\"><page>", "<form ref=\"x\"></page>", "", "<form ref=\"x\"><page ref=\"pg1\"></form>", "<form ref=\"x\"></form><form/>"}) {
+  for (const char* body : {"<form ref=\"x\"><page>", "<form ref=\"x\"></page>", "",
+                           "<form ref=\"x\"><page ref=\"pg1\"></form>", "<form ref=\"x\"></form><form/>"}) {
     FormDocument doc;
     EXPECT_FALSE(Read(doc, 1, body)) << body;
   }

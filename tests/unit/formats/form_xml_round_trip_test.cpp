@@ -20,8 +20,9 @@ class RandomForms {
 
   // Free text: markup characters, CDATA terminators, Latin-1 letters, controls of every kind.
   std::string FreeText() {
-    static const std::string pieces[] = {"a", "Z", " ", "<", ">", "&", "\"", "'", "]]>", "]", "\xE9", "\xFF",
-                                         "\xA0", "\x85", "\r\n", "\n", "\r", "\t", "\x01", "0.5", "$"};
+    static const std::string pieces[] = {"a",    "Z",   " ",  "<",    ">",    "&",    "\"",
+                                         "'",    "]]>", "]",  "\xE9", "\xFF", "\xA0", "\x85",
+                                         "\r\n", "\n",  "\r", "\t",   "\x01", "0.5",  "$"};
     std::string s;
     for (int n = Pick(8); n > 0; --n) s += pieces[Pick(std::size(pieces))];
     return s;
@@ -33,7 +34,8 @@ class RandomForms {
     return s;
   }
   std::string FontName() {
-    static const std::string names[] = {"Arial", "  Courier New\n", "OCR A Std", "", "Times & <Co>", "Caf\xE9"};
+    static const std::string names[] = {"Arial", "  Courier New\n", "OCR A Std",
+                                        "",      "Times & <Co>",    "Caf\xE9"};
     return names[Pick(std::size(names))];
   }
   Rect RandomRect() {
@@ -131,8 +133,10 @@ std::unique_ptr<Field> Expected(const Field& written) {
     if (t->regex.empty()) {
       t->description.clear();
     } else if (t->regex == ".+") {
-      if (t->required) t->description.clear(), t->regex.clear();  // ".+" is what "required" writes
-      else t->description = noDescription ? phrase : description;
+      if (t->required)
+        t->description.clear(), t->regex.clear();  // ".+" is what "required" writes
+      else
+        t->description = noDescription ? phrase : description;
     } else if (!t->required) {
       t->description = noDescription ? phrase : description;
     } else {
@@ -156,15 +160,17 @@ std::string Describe(const Field& f) {
   std::string s = f.ref + "|" + f.data + "|" + f.origRef + "|" + std::to_string(f.page) + "/" +
                   std::to_string(f.orderIndex);
   if (const Text* t = AsText(&f)) {
-    s += "|T" + std::to_string(t->justification) + std::to_string(t->fontCase) + std::to_string(t->verticalAlignment) +
-         std::to_string(t->multiline) + std::to_string(t->visible) + std::to_string(t->editable) +
-         std::to_string(t->insertCommas) + std::to_string(t->commasLocked) + std::to_string(t->negativesInParenthesis) +
-         std::to_string(t->negativesLocked) + std::to_string(t->checkbox) + "|" + std::to_string(t->link) + "|" +
-         t->fontName + "|" + std::to_string(t->fontSize) + std::to_string(t->bold) + std::to_string(t->italic) +
-         std::to_string(t->fontLocked) + "|" + t->regex + "|" + t->description + "|" + std::to_string(t->required);
+    s += "|T" + std::to_string(t->justification) + std::to_string(t->fontCase) +
+         std::to_string(t->verticalAlignment) + std::to_string(t->multiline) + std::to_string(t->visible) +
+         std::to_string(t->editable) + std::to_string(t->insertCommas) + std::to_string(t->commasLocked) +
+         std::to_string(t->negativesInParenthesis) + std::to_string(t->negativesLocked) +
+         std::to_string(t->checkbox) + "|" + std::to_string(t->link) + "|" + t->fontName + "|" +
+         std::to_string(t->fontSize) + std::to_string(t->bold) + std::to_string(t->italic) +
+         std::to_string(t->fontLocked) + "|" + t->regex + "|" + t->description + "|" +
+         std::to_string(t->required);
   } else if (const Barcode* b = AsBarcode(&f)) {
-    s += "|B" + std::to_string(b->barcodeType) + "," + std::to_string(b->rotate) + "," + std::to_string(b->eccLevel) +
-         "," + std::to_string(b->quietZone);
+    s += "|B" + std::to_string(b->barcodeType) + "," + std::to_string(b->rotate) + "," +
+         std::to_string(b->eccLevel) + "," + std::to_string(b->quietZone);
   } else if (const CID* c = AsCid(&f)) {
     s += "|C" + std::to_string(c->visible) + "," + std::to_string(c->rotate) + "," + c->cidRef + "," +
          std::to_string(c->justification) + "," + c->fontName + "," + std::to_string(c->fontSize) +
@@ -182,7 +188,8 @@ TEST(FormXmlRoundTrip, RandomFormsReadBackToTheSameBoxes) {
     const int pages = 1 + random.Pick(4);
     doc.ResetPages(pages);
     doc.formRef = "abcd1234";
-    for (int serial = 0, n = random.Pick(12); serial < n; ++serial) doc.AppendBox(1 + random.Pick(pages), random.Box(serial));
+    for (int serial = 0, n = random.Pick(12); serial < n; ++serial)
+      doc.AppendBox(1 + random.Pick(pages), random.Box(serial));
     std::string xml = doc.BuildFormXml();
     if (doc.Names().empty()) {
       EXPECT_EQ(xml, "");

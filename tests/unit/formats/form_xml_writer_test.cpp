@@ -1,8 +1,9 @@
+#include "formats/form_xml_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "formats/form_xml_writer.h"
 #include "formats/xml_text.h"
 #include "model/form_document.h"
 #include "model/prompter.h"
@@ -14,8 +15,15 @@ TEST(XmlNumbers, TenthsWithOneDecimal) {
   struct Case {
     int32_t tenths;
     const char* text;
-  } cases[] = {{123, "12.3"}, {5, "0.5"}, {0, "0.0"}, {-5, "-0.5"}, {7200, "720.0"}, {-123, "-12.3"},
-               {10, "1.0"}, {INT32_MIN, "-214748364.8"}, {INT32_MAX, "214748364.7"}};
+  } cases[] = {{123, "12.3"},
+               {5, "0.5"},
+               {0, "0.0"},
+               {-5, "-0.5"},
+               {7200, "720.0"},
+               {-123, "-12.3"},
+               {10, "1.0"},
+               {INT32_MIN, "-214748364.8"},
+               {INT32_MAX, "214748364.7"}};
   for (const Case& c : cases) EXPECT_EQ(FormatTenths(c.tenths), c.text);
 }
 
@@ -34,7 +42,9 @@ std::string TextXml(const std::function<void(Text&)>& set) {
 std::string StartTag(const std::string& xml) { return xml.substr(0, xml.find('\n') + 1); }
 
 TEST(TextElement, DefaultBoxIsWrittenInFull) {
-  EXPECT_EQ(TextXml([](Text& t) { t.rect = {123, 7200, -5, 0}; }),
+  EXPECT_EQ(TextXml([](Text& t) {
+              t.rect = {123, 7200, -5, 0};
+            }),
             "<text ref=\"box1_1\" justification=\"left\">\n"
             "<data/>\n"
             "<bbox left=\"12.3\" top=\"720.0\" right=\"-0.5\" bottom=\"0.0\"/>\n"
@@ -47,7 +57,8 @@ TEST(TextElement, AttributesInOrderUnderTheirConditions) {
     std::function<void(Text&)> set;
     const char* startTag;
   } cases[] = {
-      {[](Text& t) { t.origRef = "box7"; }, "<text ref=\"box1_1\" orig_ref=\"box7\" justification=\"left\">\n"},
+      {[](Text& t) { t.origRef = "box7"; },
+       "<text ref=\"box1_1\" orig_ref=\"box7\" justification=\"left\">\n"},
       {[](Text& t) { t.justification = 1; }, "<text ref=\"box1_1\" justification=\"right\">\n"},
       {[](Text& t) { t.justification = 2; }, "<text ref=\"box1_1\" justification=\"center\">\n"},
       {[](Text& t) { t.justification = 3; }, "<text ref=\"box1_1\" justification=\"decimal\">\n"},
@@ -57,9 +68,12 @@ TEST(TextElement, AttributesInOrderUnderTheirConditions) {
        "<text ref=\"box1_1\" justification=\"left\" vertical_alignment=\"baseline\">\n"},
       {[](Text& t) { t.verticalAlignment = 7; },
        "<text ref=\"box1_1\" justification=\"left\" vertical_alignment=\"bottom\">\n"},
-      {[](Text& t) { t.multiline = true; }, "<text ref=\"box1_1\" justification=\"left\" multiline=\"true\">\n"},
-      {[](Text& t) { t.visible = false; }, "<text ref=\"box1_1\" justification=\"left\" visable=\"false\">\n"},
-      {[](Text& t) { t.editable = false; }, "<text ref=\"box1_1\" justification=\"left\" editable=\"false\">\n"},
+      {[](Text& t) { t.multiline = true; },
+       "<text ref=\"box1_1\" justification=\"left\" multiline=\"true\">\n"},
+      {[](Text& t) { t.visible = false; },
+       "<text ref=\"box1_1\" justification=\"left\" visable=\"false\">\n"},
+      {[](Text& t) { t.editable = false; },
+       "<text ref=\"box1_1\" justification=\"left\" editable=\"false\">\n"},
       {[](Text& t) { t.fontCase = 0; }, "<text ref=\"box1_1\" justification=\"left\" case=\"upper\">\n"},
       {[](Text& t) { t.fontCase = 1; }, "<text ref=\"box1_1\" justification=\"left\" case=\"lower\">\n"},
       {[](Text& t) { t.link = 12; }, "<text ref=\"box1_1\" justification=\"left\" link=\"12\">\n"},
@@ -73,14 +87,17 @@ TEST(TextElement, AttributesInOrderUnderTheirConditions) {
        "<text ref=\"box1_1\" justification=\"left\" negatives_in_parenthesis=\"false_locked\">\n"},
       {[](Text& t) { t.negativesLocked = true; },
        "<text ref=\"box1_1\" justification=\"left\" negatives_in_parenthesis=\"true_locked\">\n"},
-      {[](Text& t) { t.checkbox = true; }, "<text ref=\"box1_1\" justification=\"left\" checkbox=\"true\">\n"},
+      {[](Text& t) { t.checkbox = true; },
+       "<text ref=\"box1_1\" justification=\"left\" checkbox=\"true\">\n"},
       {[](Text& t) {
          t.origRef = "o", t.justification = 2, t.verticalAlignment = 1, t.multiline = true, t.visible = false;
-         t.editable = false, t.fontCase = 0, t.link = 3, t.insertCommas = false, t.negativesInParenthesis = false;
+         t.editable = false, t.fontCase = 0, t.link = 3, t.insertCommas = false,
+         t.negativesInParenthesis = false;
          t.checkbox = true;
        },
        "<text ref=\"box1_1\" orig_ref=\"o\" justification=\"center\" vertical_alignment=\"baseline\" "
-       "multiline=\"true\" visable=\"false\" editable=\"false\" case=\"upper\" link=\"3\" insert_commas=\"false\" "
+       "multiline=\"true\" visable=\"false\" editable=\"false\" case=\"upper\" link=\"3\" "
+       "insert_commas=\"false\" "
        "negatives_in_parenthesis=\"false\" checkbox=\"true\">\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(StartTag(TextXml(c.set)), c.startTag);
@@ -103,8 +120,10 @@ TEST(TextElement, FontLine) {
   };
   EXPECT_EQ(fontLine([](Text& t) { t.bold = t.italic = t.fontLocked = true; }),
             "<font size=\"10\" style=\"bolditalic\" locked=\"true\">Arial</font>");
-  EXPECT_EQ(fontLine([](Text& t) { t.bold = true, t.fontSize = 12; }), "<font size=\"12\" style=\"bold\">Arial</font>");
-  EXPECT_EQ(fontLine([](Text& t) { t.italic = true, t.fontSize = -1; }), "<font style=\"italic\">Arial</font>");
+  EXPECT_EQ(fontLine([](Text& t) { t.bold = true, t.fontSize = 12; }),
+            "<font size=\"12\" style=\"bold\">Arial</font>");
+  EXPECT_EQ(fontLine([](Text& t) { t.italic = true, t.fontSize = -1; }),
+            "<font style=\"italic\">Arial</font>");
 }
 
 TEST(TextElement, ValidationEncoding) {
@@ -117,9 +136,10 @@ TEST(TextElement, ValidationEncoding) {
   };
   EXPECT_EQ(validation([](Text&) {}), "");
   EXPECT_EQ(validation([](Text& t) { t.description = "ignored without a pattern"; }), "");
-  EXPECT_EQ(validation([](Text& t) { t.required = true, t.description = "Enter the total"; }),
-            "<validation><description><![CDATA[This field must be filled in.\nEnter the total]]></description>"
-            "<regex><![CDATA[.+]]></regex></validation>");
+  EXPECT_EQ(
+      validation([](Text& t) { t.required = true, t.description = "Enter the total"; }),
+      "<validation><description><![CDATA[This field must be filled in.\nEnter the total]]></description>"
+      "<regex><![CDATA[.+]]></regex></validation>");
   EXPECT_EQ(validation([](Text& t) { t.regex = "[0-9]+"; }),
             "<validation><description><![CDATA[This field must be filled in.]]></description>"
             "<regex><![CDATA[(^$|[0-9]+)]]></regex></validation>");
@@ -140,11 +160,21 @@ TEST(BarcodeElement, TypesAndTheirAttributes) {
     const char* origRef;
     const char* xml;
   } cases[] = {
-      {kCode39, 90, 0, 1, "", "<code39 ref=\"bc\" rotate=\"90\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n</code39>\n"},
-      {kInt2of5, 0, 0, 1, "old", "<int2of5 ref=\"bc\" orig_ref=\"old\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n</int2of5>\n"},
-      {kPdf417, 90, 2, 0, "", "<pdf417 ref=\"bc\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n</pdf417>\n"},
-      {kQrCode, 0, 0, 1, "", "<qrcode ref=\"bc\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n</qrcode>\n"},
-      {kQrCode, 90, 3, 0, "o", "<qrcode ref=\"bc\" ecc_level=\"3\" quiet_zone=\"false\" orig_ref=\"o\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n</qrcode>\n"},
+      {kCode39, 90, 0, 1, "",
+       "<code39 ref=\"bc\" rotate=\"90\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" "
+       "bottom=\"0.0\"/>\n</code39>\n"},
+      {kInt2of5, 0, 0, 1, "old",
+       "<int2of5 ref=\"bc\" orig_ref=\"old\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" "
+       "bottom=\"0.0\"/>\n</int2of5>\n"},
+      {kPdf417, 90, 2, 0, "",
+       "<pdf417 ref=\"bc\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" "
+       "bottom=\"0.0\"/>\n</pdf417>\n"},
+      {kQrCode, 0, 0, 1, "",
+       "<qrcode ref=\"bc\">\n<data/>\n<bbox left=\"0.0\" top=\"0.0\" right=\"0.0\" "
+       "bottom=\"0.0\"/>\n</qrcode>\n"},
+      {kQrCode, 90, 3, 0, "o",
+       "<qrcode ref=\"bc\" ecc_level=\"3\" quiet_zone=\"false\" orig_ref=\"o\">\n<data/>\n<bbox left=\"0.0\" "
+       "top=\"0.0\" right=\"0.0\" bottom=\"0.0\"/>\n</qrcode>\n"},
   };
   for (const Case& c : cases) {
     Barcode b;
@@ -248,7 +278,8 @@ TEST(FormXml, AnchorBoxComesAndGoesWithCidBoxes) {
   c->ref = "cid2_1";
   Field* cid = doc.AppendBox(2, std::move(c));
   std::string xml = doc.BuildFormXml();
-  size_t anchor = xml.find("<text ref=\"box1_65535\" justification=\"left\" visable=\"false\">\n<data><![CDATA[0]]></data>");
+  size_t anchor = xml.find(
+      "<text ref=\"box1_65535\" justification=\"left\" visable=\"false\">\n<data><![CDATA[0]]></data>");
   ASSERT_NE(anchor, std::string::npos);
   EXPECT_LT(anchor, xml.find("<page ref=\"pg2\">")) << "the anchor ends page 1";
   EXPECT_NE(doc.FindBox(kAnchorBoxName), nullptr);
@@ -260,7 +291,8 @@ TEST(FormXml, AnchorBoxComesAndGoesWithCidBoxes) {
 TEST(FormXml, IdentifierValuesGoToTheirBoxes) {
   FormDocument doc;
   doc.ResetPages(1);
-  for (auto [name, ref] : {std::pair{"cid1_1", "cid"}, {"cid1_2", "cid_ver"}, {"cid1_3", "version"}, {"cid1_4", "other"}}) {
+  for (auto [name, ref] :
+       {std::pair{"cid1_1", "cid"}, {"cid1_2", "cid_ver"}, {"cid1_3", "version"}, {"cid1_4", "other"}}) {
     auto c = std::make_unique<CID>();
     c->ref = name;
     c->cidRef = ref;

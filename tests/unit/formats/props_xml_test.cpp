@@ -31,8 +31,10 @@ TEST(PropsXml, AttributeOrderAndClosings) {
       {[](DocumentProperties& p) { p.note = "Sign here", p.notePopup = true; }, false,
        "<props>\n<note popup=\"true\">\n<![CDATA[Sign here]]>\n</note>\n</props>\n"},
       {[](DocumentProperties&) {}, true, "<props/>\n"},
-      {[](DocumentProperties& p) { p.overrides = {"box1_2", "box1_1"}; }, true,
-       "<props>\n<js>\n<overrides>box1_1,box1_2</overrides>\n</js>\n</props>\n"},
+      {[](DocumentProperties& p) {
+         p.overrides = {"box1_2", "box1_1"};
+       },
+       true, "<props>\n<js>\n<overrides>box1_1,box1_2</overrides>\n</js>\n</props>\n"},
       {[](DocumentProperties& p) { p.overrides = {"box1_1"}, p.note = "n"; }, true,
        "<props>\n<js>\n<overrides>box1_1</overrides>\n</js>\n<note>\n<![CDATA[n]]>\n</note>\n</props>\n"},
       {[](DocumentProperties& p) { p.overrides = {"box1_1"}, p.dropout = true; }, false,
@@ -52,12 +54,13 @@ bool Parse(const std::string& text, DocumentProperties& p, const char* encoding 
 
 TEST(PropsReader, AttributesAndElements) {
   DocumentProperties p;
-  ASSERT_TRUE(Parse("<props form=\"True\" dropout=\"t\" calibrate=\"false\" kivx=\"TRUE\" yosemite=\"42\" "
-                    "prev_size=\"7\" docid=\"ABCD1234\" companion=\"c\" watermark=\"W\">"
-                    "<note popup=\"Tak\"><![CDATA[Caf\xE9]]></note><cid>12-3</cid><cid_ver>2</cid_ver>"
-                    "<olt_cid>o</olt_cid><kiv_cid_ver>k</kiv_cid_ver><work_folder>/w</work_folder>"
-                    "<workflow_op>op</workflow_op><unknown>x</unknown></props>",
-                    p));
+  ASSERT_TRUE(
+      Parse("<props form=\"True\" dropout=\"t\" calibrate=\"false\" kivx=\"TRUE\" yosemite=\"42\" "
+            "prev_size=\"7\" docid=\"ABCD1234\" companion=\"c\" watermark=\"W\">"
+            "<note popup=\"Tak\"><![CDATA[Caf\xE9]]></note><cid>12-3</cid><cid_ver>2</cid_ver>"
+            "<olt_cid>o</olt_cid><kiv_cid_ver>k</kiv_cid_ver><work_folder>/w</work_folder>"
+            "<workflow_op>op</workflow_op><unknown>x</unknown></props>",
+            p));
   EXPECT_EQ(p.form, 1);
   EXPECT_TRUE(p.dropout);
   EXPECT_FALSE(p.calibrate);

@@ -74,7 +74,7 @@ TEST(FieldHitTest, RightAndBottomEdgesInsideLeftAndTopOutside) {
     int x, y;
     bool inside;
   } cases[] = {
-      {15, 45, true}, {20, 45, true}, {15, 40, true}, {20, 40, true},
+      {15, 45, true},  {20, 45, true},  {15, 40, true},  {20, 40, true},
       {10, 45, false}, {15, 50, false}, {21, 45, false}, {15, 39, false},
   };
   for (const Case& c : cases) EXPECT_EQ(HitTest(r, c.x, c.y), c.inside) << c.x << "," << c.y;

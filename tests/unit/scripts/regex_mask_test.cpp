@@ -153,12 +153,8 @@ INSTANTIATE_TEST_SUITE_P(CharactersAndEscapes, RegexToMaskTable, testing::Values
 
 const MaskCase kWhitespaceAndLineEnds[] = {
     {"a\v\f\240b", "??"},  // VT, FF and no-break space
-    {"\t", kNone},
-    {"abc\r\n", "???"},
-    {"abc\r", "???"},
-    {"abc\r\n\r\r\n", "???"},
-    {"a\r\nb", kNone},
-    {"abc\n", kNone},
+    {"\t", kNone},        {"abc\r\n", "???"}, {"abc\r", "???"}, {"abc\r\n\r\r\n", "???"},
+    {"a\r\nb", kNone},    {"abc\n", kNone},
 };
 INSTANTIATE_TEST_SUITE_P(WhitespaceAndLineEnds, RegexToMaskTable, testing::ValuesIn(kWhitespaceAndLineEnds));
 
