@@ -1,9 +1,11 @@
-// script FORM --ruby [--full]: the Ruby script built from the form, exactly as it would be stored
-// (or, with --full, as it is run: every box's value and all profile classes).
+// script FORM --ruby|--js [--full]: the Ruby or JavaScript script built from the form, exactly as it
+// would be stored (or, with --full, as it is run: every box's value, all profile classes for Ruby, the
+// calc-controlled line for JavaScript).
 #include <cstdio>
 
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
+#include "scripts/js_script.h"
 #include "scripts/ruby_script.h"
 
 namespace quadrata::cli {
@@ -11,10 +13,12 @@ namespace {
 
 int RunScript(const std::vector<std::string>& args) {
   std::string path;
-  bool ruby = false, full = false;
+  bool ruby = false, js = false, full = false;
   for (const std::string& a : args) {
     if (a == "--ruby")
       ruby = true;
+    else if (a == "--js")
+      js = true;
     else if (a == "--full")
       full = true;
     else if (path.empty() && !a.empty() && a[0] != '-')
@@ -22,15 +26,16 @@ int RunScript(const std::vector<std::string>& args) {
     else
       return UsageError("script");
   }
-  if (path.empty() || !ruby) return UsageError("script");
+  if (path.empty() || ruby == js) return UsageError("script");
   CliForm form;
   if (int code = form.Open(path)) return code;
-  std::string script = BuildRubyScript(form.doc, full);
+  std::string script = ruby ? BuildRubyScript(form.doc, full) : BuildJsScript(form.doc, full);
   std::fwrite(script.data(), 1, script.size(), stdout);
   return kExitOk;
 }
 
-const Registrar kRegister({"script", "FORM --ruby [--full]  (the built Ruby script; --full with box data)",
+const Registrar kRegister({"script",
+                           "FORM --ruby|--js [--full]  (the built script; --full with box data)",
                            &RunScript});
 
 }  // namespace

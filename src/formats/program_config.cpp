@@ -7,6 +7,7 @@
 
 #include "formats/work_files.h"
 #include "formats/xml_config.h"
+#include "scripts/js_harness.h"
 #include "scripts/ruby_runner.h"
 
 namespace quadrata {
@@ -35,6 +36,7 @@ IniFile LoadProgramConfig() {
   ini.LoadFile(ProgramConfigPath());
   ApplyXmlConfig(ini);
   ApplyRubyConfig(ini);
+  ApplyNodeConfig(ini);
   if (ini.Has("PATHS", "TempRoot") && !ini.Get("PATHS", "TempRoot").empty())
     SetTempRoot(ini.Get("PATHS", "TempRoot"));
   return ini;

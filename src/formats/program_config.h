@@ -10,7 +10,7 @@ namespace quadrata {
 std::string ProgramConfigPath();
 
 // Reads config.ini (a missing file leaves every default) and applies the sections the core uses:
-// [XML] for the DTD, [RUBY] for the interpreter, [PATHS] for the temporary folder. Returns the parsed file
+// [XML] for the DTD, [RUBY] and [NODE] for the interpreters, [PATHS] for the temporary folder. Returns the parsed file
 // for the callers that read further sections.
 IniFile LoadProgramConfig();
 void ApplyXmlConfig(const IniFile& ini);

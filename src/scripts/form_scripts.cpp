@@ -1,5 +1,6 @@
 #include "scripts/form_scripts.h"
 
+#include "scripts/js_script.h"
 #include "scripts/ruby_script.h"
 
 namespace quadrata {
@@ -31,11 +32,17 @@ void MarkFromRubyScript(FormDocument& doc, const std::string& script) {
   MarkRubyCalculatedBoxes(doc, script);
 }
 
-// JavaScript forms: the JavaScript script is normalised and rebuilt by the JavaScript builder, which
-// is not in place yet, so both scripts are carried as they were read.
-bool NormalizeJavaScriptFormOnOpen(FormDocument& /*doc*/) { return false; }
+// A JavaScript form keeps its stored script normalised in memory. The boxes that the stored attribute
+// block declares not calculated, although the calculations set them, come back as the calc-controlled
+// list. Opening counts as a change only when the next save would store other bytes than the file holds.
+bool NormalizeJavaScriptFormOnOpen(FormDocument& doc) {
+  RebuildCalcControlledList(doc, doc.jsScript);
+  NormalizeJsScript(doc, doc.jsScript);
+  return BuildJsScript(doc, false) != doc.scripts.jsInFile;
+}
 
-void RegenerateJavaScriptFormOnSave(FormDocument& /*doc*/) {}
+// The form file gets the built script; MarkScriptsStored normalises it again once it is stored.
+void RegenerateJavaScriptFormOnSave(FormDocument& doc) { doc.jsScript = BuildJsScript(doc, false); }
 
 void RememberScriptsInFile(FormDocument& doc) {
   doc.scripts.rubyInFile = doc.rubyScript;
@@ -79,6 +86,9 @@ ScriptSaveResult RegenerateScriptsOnSave(FormDocument& doc) {
   return result;
 }
 
-void MarkScriptsStored(FormDocument& doc) { RememberScriptsInFile(doc); }
+void MarkScriptsStored(FormDocument& doc) {
+  RememberScriptsInFile(doc);
+  NormalizeJsScript(doc, doc.jsScript);
+}
 
 }  // namespace quadrata

@@ -128,16 +128,30 @@ TEST(FormScripts, ScriptOfAnotherWriterIsNormalisedOnce) {
   EXPECT_FALSE(NormalizeScriptsOnOpen(doc));
 }
 
-TEST(FormScripts, JavaScriptFormKeepsBothScriptsAsRead) {
+// A JavaScript form regenerates only its JavaScript script; the Ruby script is carried as read.
+TEST(FormScripts, JavaScriptFormCarriesTheRubyScriptAsRead) {
   FormDocument doc;
   FillForm(doc, true);
-  doc.jsScript = "// ***** Calculations *****\r\nbox2_1 = 1;\r\n";
+  doc.jsScript = "\t\t\t// ***** Field Data *****\r\n\t\t\t// ***** Calculations *****\r\n"
+                 "\t\t\tvar precision = 2;\r\nbox2_1 = 1;\r\n";
   doc.rubyScript = "old ruby";
-  EXPECT_FALSE(NormalizeScriptsOnOpen(doc));
+  EXPECT_TRUE(NormalizeScriptsOnOpen(doc));  // the stored script lacks what a build adds
   ScriptSaveResult saved = RegenerateScriptsOnSave(doc);
   EXPECT_FALSE(saved.rubyChanged);
+  EXPECT_TRUE(saved.jsChanged);
   EXPECT_EQ(doc.rubyScript, "old ruby");
-  EXPECT_EQ(doc.jsScript, "// ***** Calculations *****\r\nbox2_1 = 1;\r\n");
+  EXPECT_NE(doc.jsScript.find("var precision = 2;\r\n"), std::string::npos);
+  EXPECT_NE(doc.jsScript.find("box2_1 = 1;\r\n"), std::string::npos);
+  const std::string stored = doc.jsScript;
+
+  FormDocument reopened;
+  FillForm(reopened, true);
+  reopened.jsScript = stored;
+  reopened.rubyScript = "old ruby";
+  EXPECT_FALSE(NormalizeScriptsOnOpen(reopened));
+  EXPECT_TRUE(reopened.Names()["box2_1"].calculated);
+  EXPECT_FALSE(RegenerateScriptsOnSave(reopened).jsChanged);
+  EXPECT_EQ(reopened.rubyScript, "old ruby");
 }
 
 TEST(FormScripts, ImportedScriptIsTakenApartAtTheNextSave) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/form_document.h"
+
+namespace quadrata {
+
+// The key/value pairs of one box's entry in the field attribute block, in output order.
+using AttributeEntry = std::vector<std::pair<std::string, std::string>>;
+
+// Entries read back from a script's block, filed under their `name` value.
+using AttributeEntries = std::map<std::string, AttributeEntry>;
+
+inline constexpr std::string_view kAttributesRegionStart = "// #region Field Attributes //";
+inline constexpr std::string_view kAttributesRegionEnd = "// #endregion Field Attributes //";
+
+// The 25 keys of an entry, in the order they are written.
+const std::vector<std::string_view>& AttributeKeys();
+
+// The entry of one box, with `calculated` "false".
+AttributeEntry BuildFieldAttributes(const Field& box);
+
+// The value of key in entry, or nullptr when the entry lacks it.
+const std::string* FindAttribute(const AttributeEntry& entry, std::string_view key);
+
+// An attribute value as written between apostrophes: apostrophe, LF, CR and backslash escaped, every
+// other byte kept.
+std::string EscapeAttributeValue(std::string_view value);
+
+// Replaces the script's attribute block by one built from the boxes: brings the anchor box in step,
+// marks calculated boxes from the script's assignments, and writes one entry per name in the index.
+// A script without an `attributes:` property is left without a block.
+void WriteFieldAttributeBlock(FormDocument& doc, std::string& script);
+
+// The entries of the script's attribute block; empty when it has none.
+AttributeEntries ReadFieldAttributeBlock(std::string_view script);
+
+}  // namespace quadrata

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/form_document.h"
+
+namespace quadrata {
+
+// Landmarks of a JavaScript calculation script. The generated ones stand on lines of their own,
+// indented by three TABs.
+inline constexpr std::string_view kJsFieldDataLandmark = "// ***** Field Data *****";
+inline constexpr std::string_view kJsFieldDataRegionStart = "// #region Field Data //";
+inline constexpr std::string_view kJsFieldDataRegionEnd = "// #endregion Field Data";
+inline constexpr std::string_view kJsCalculationsLandmark = "// ***** Calculations *****";
+inline constexpr std::string_view kJsCidRegionStart = "// #region CID Calculations //";
+inline constexpr std::string_view kJsCidRegionEnd = "// #endregion CID Calculations //";
+inline constexpr std::string_view kJsOldCidStart = "var MAX_CID_CHECK =";
+inline constexpr std::string_view kJsEndCidMarker = "// ***** End Company Identifier Calculations *****";
+
+// The script a new JavaScript form starts from (the "TEMPLATE" resource); empty when it cannot be read.
+std::string TemplateScriptText();
+
+// The complete JavaScript script of the form. Starts from the stored script (or, when there is none,
+// from the Ruby conversion or the template), rewrites the attribute block, the field data, the
+// company-identifier region and the precision. fullData stores every box's value first and writes
+// the calc-controlled line (for running the script outside the forms runtime). Stores the field
+// data in doc.scripts.jsFieldData and keeps the anchor box in step.
+std::string BuildJsScript(FormDocument& doc, bool fullData);
+
+// The lines of the field-data region, after bringing the anchor box in step.
+std::string BuildJsFieldData(FormDocument& doc, bool fullData);
+
+// Strips the generated regions from script (field data, company-identifier region, calc-controlled
+// line), marks calculated boxes and reloads the calc-controlled list from the line when there is one.
+// False, with nothing done, for an empty script.
+bool NormalizeJsScript(FormDocument& doc, std::string& script);
+
+// Clears every name's calculated flag, then sets it for the visible, editable text boxes that the
+// script assigns.
+void MarkJsCalculatedBoxes(FormDocument& doc, std::string_view script);
+
+// The calc-controlled list as a stored script declares it through its attribute block: the boxes the
+// calculations assign whose entry still reads calculated "false". Marks calculated boxes on the way.
+void RebuildCalcControlledList(FormDocument& doc, std::string_view script);
+
+// The body of a double-quoted JavaScript literal holding text: CR and LF each written as "\r",
+// quotes and backslashes escaped, DEL dropped.
+std::string EscapeJsLiteral(std::string_view text);
+
+// The position just after the line end at or after from. A last line without a line end gets a
+// CR LF first, so that what is inserted there starts a line of its own.
+size_t StartOfNextLine(std::string& script, size_t from);
+
+}  // namespace quadrata
