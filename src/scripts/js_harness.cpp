@@ -147,7 +147,10 @@ bool ParseDumpData(std::string_view output, std::vector<std::pair<std::string, s
 bool RunJsWorkspace(const std::string& folder, JsRunReport& report) {
   report = JsRunReport();
   const NodeConfig config = CurrentNodeConfig();
-  ChildResult run = RunChildProcess({config.command, folder + "/main.js"}, folder, {}, config.timeoutSeconds);
+  ChildOptions options;
+  options.folder = folder;
+  options.timeoutSeconds = config.timeoutSeconds;
+  ChildResult run = RunChildProcess({config.command, folder + "/main.js"}, options);
   report.started = run.started;
   report.timedOut = run.timedOut || run.outputLimit;
   report.exitStatus = run.exitStatus;

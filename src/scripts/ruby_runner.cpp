@@ -1,21 +1,14 @@
 #include "scripts/ruby_runner.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 
 #include "formats/work_files.h"
 #include "model/trace.h"
+#include "scripts/child_process.h"
 
 namespace quadrata {
 
@@ -26,8 +19,6 @@ namespace {
 constexpr std::string_view kDoneLine = "print \"\\ndone\\n\"";
 constexpr int kMaxDepth = 10;
 constexpr size_t kMaxNameLength = 4095;
-// A script printing without end is stopped here rather than left to fill the memory.
-constexpr size_t kOutputLimit = 64u << 20;
 
 // Splits a command line into words at blanks; double quotes group blanks into a word.
 std::vector<std::string> SplitCommand(const std::string& command) {
@@ -49,28 +40,6 @@ std::vector<std::string> SplitCommand(const std::string& command) {
   }
   if (inWord) words.push_back(word);
   return words;
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The interpreter is found here, on our own PATH, so the child needs no PATH in its environment.
-std::string ResolveExecutable(const std::string& name) {
-  if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : std::string();
-  const char* env = std::getenv("PATH");
-  std::string path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
-    size_t colon = path.find(':', start);
-    std::string folder = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
-    if (IsExecutableFile(candidate)) return candidate;
-    if (colon == std::string::npos) return {};
-    start = colon + 1;
-  }
 }
 
 // A private folder holding Win32API.rb for the interpreter's load path; removed with the object.
@@ -107,57 +76,6 @@ class LoadPathFolder {
   bool ok_ = false;
 };
 
-// Writing to an interpreter that has already ended must fail with EPIPE, not end this program.
-class SigPipeBlock {
- public:
-  SigPipeBlock() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &set_, &previous_);
-  }
-  ~SigPipeBlock() {
-    if (raised_ && !wasPending_) {
-      timespec zero{};
-      sigtimedwait(&set_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigPipeBlock(const SigPipeBlock&) = delete;
-  SigPipeBlock& operator=(const SigPipeBlock&) = delete;
-  void Raised() { raised_ = true; }
-
- private:
-  sigset_t set_, previous_;
-  bool wasPending_ = false;
-  bool raised_ = false;
-};
-
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
-
-// Reads what the pipe holds now. False at end of file or on an error.
-bool DrainAvailable(int fd, std::string& out) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      out.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-}
-
-int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 }  // namespace
 
 RubyConfig& CurrentRubyConfig() {
@@ -177,7 +95,8 @@ RubyProcessResult RunRubyProcess(std::string_view script) {
   RubyProcessResult result;
   const RubyConfig config = CurrentRubyConfig();
   std::vector<std::string> words = SplitCommand(config.command);
-  std::string executable = words.empty() ? std::string() : ResolveExecutable(words[0]);
+  // The interpreter is found here, on our own PATH, so the child needs no PATH in its environment.
+  std::string executable = words.empty() ? std::string() : FindProgram(words[0]);
   if (executable.empty()) {
     Trace("ruby: no interpreter found for \"" + config.command + "\"\n");
     return result;
@@ -188,104 +107,16 @@ RubyProcessResult RunRubyProcess(std::string_view script) {
   // -Kn reads the script as bytes: box values are ISO-8859-1 and would not parse as UTF-8.
   std::vector<std::string> args = {executable, "-I", loadPath.Path(), "-Kn"};
   args.insert(args.end(), words.begin() + 1, words.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  char environment[] = "BHI=VHJGKWMS";
-  char* envp[] = {environment, nullptr};
-
-  int input[2], output[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return result;
-  if (::pipe2(output, O_CLOEXEC) != 0) {
-    ::close(input[0]);
-    ::close(input[1]);
-    return result;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t noSignals, defaults;
-  sigemptyset(&noSignals);
-  sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2})
-    sigaddset(&defaults, s);
-  posix_spawnattr_setsigmask(&attributes, &noSignals);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  // Its own process group, so that a time-out also ends whatever the script started.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), envp);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  ::close(input[0]);
-  ::close(output[1]);
-  int toChild = input[1], fromChild = output[0];
-  if (spawned != 0) {
-    CloseFd(toChild);
-    CloseFd(fromChild);
-    return result;
-  }
-  result.started = true;
-  SetNonBlocking(toChild);
-  SetNonBlocking(fromChild);
-
-  SigPipeBlock sigPipe;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(config.timeoutSeconds);
-  size_t written = 0;
-  if (script.empty()) CloseFd(toChild);
-  bool exited = false;
-  int status = 0;
-  while (!exited) {
-    if (result.output.size() > kOutputLimit) result.stop = RubyStop::OutputLimit;
-    if (Clock::now() >= deadline) result.stop = RubyStop::TimeLimit;
-    if (result.stop != RubyStop::None) {
-      ::kill(-pid, SIGKILL);
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      break;
-    }
-    pollfd fds[2];
-    nfds_t count = 0;
-    if (fromChild >= 0) fds[count++] = {fromChild, POLLIN, 0};
-    if (toChild >= 0) fds[count++] = {toChild, POLLOUT, 0};
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    int wait = static_cast<int>(std::min<long long>(std::max<long long>(left, 0), 50));
-    // A failed poll is simply tried again: the deadline still bounds the loop.
-    if (::poll(count ? fds : nullptr, count, wait) < 0) continue;
-    for (nfds_t i = 0; i < count; ++i) {
-      if (fds[i].fd == toChild && (fds[i].revents & (POLLOUT | POLLERR | POLLHUP))) {
-        ssize_t n = ::write(toChild, script.data() + written, script.size() - written);
-        if (n > 0) written += static_cast<size_t>(n);
-        if (n < 0 && errno == EPIPE) sigPipe.Raised();
-        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == script.size()) CloseFd(toChild);
-      } else if (fds[i].fd == fromChild && fds[i].revents) {
-        if (!DrainAvailable(fromChild, result.output)) CloseFd(fromChild);
-      }
-    }
-    // The interpreter has ended once it can be waited for; its output may still be in the pipe.
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid) {
-      if (fromChild >= 0) DrainAvailable(fromChild, result.output);
-      // Anything the script left running in its group goes too, before the group's id is freed.
-      ::kill(-pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      exited = true;
-    }
-  }
-  CloseFd(toChild);
-  CloseFd(fromChild);
-  result.exitStatus = result.stop == RubyStop::None ? ExitStatus(status) : -1;
+  ChildOptions options;
+  options.environment = {"BHI=VHJGKWMS"};
+  options.timeoutSeconds = config.timeoutSeconds;
+  options.input = script;
+  options.joinErrorToOutput = true;
+  ChildResult run = RunChildProcess(args, options);
+  result.started = run.started;
+  result.stop = run.timedOut ? RubyStop::TimeLimit : run.outputLimit ? RubyStop::OutputLimit : RubyStop::None;
+  result.exitStatus = run.exitStatus;
+  result.output = std::move(run.out);
   return result;
 }
 
