@@ -15,15 +15,6 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 // Attribute values arrive as UTF-8; the model holds single bytes.
 std::string Latin1(const char* utf8) { return Utf8ToLatin1(utf8); }
 
-int32_t TextJustificationCode(const char* v, int32_t current) {
-  if (Is(v, "left")) return 0;
-  if (Is(v, "right")) return 1;
-  if (Is(v, "center")) return 2;
-  if (Is(v, "decimal")) return 3;
-  if (Is(v, "decimal_no_point")) return 4;
-  return current;
-}
-
 // "true"/"false" set the flag; the "_locked" forms also set the lock. Other values change nothing.
 void ReadLockable(const char* v, bool& flag, bool& locked) {
   if (Is(v, "true")) {
@@ -122,7 +113,7 @@ void CParserHandlers::StartText(const char** attributes) {
     else if (Is(n, "orig_ref"))
       box->origRef = Latin1(v);
     else if (Is(n, "justification"))
-      box->justification = TextJustificationCode(v, box->justification);
+      box->justification = JustificationCode(v, box->justification);
     else if (Is(n, "multiline"))
       box->multiline = box->multiline || Is(v, "true");
     else if (Is(n, "visable"))

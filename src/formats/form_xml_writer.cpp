@@ -29,19 +29,10 @@ void WarnFontSizeOnce(bool& warned) {
   CurrentPrompter().Show("Font size is incorrect. Please see Zarvo to resolve this problem.", "ERROR");
 }
 
+// The writer falls back to "left" for a code outside the table.
 const char* TextJustification(int32_t j) {
-  switch (j) {
-    case 1:
-      return "right";
-    case 2:
-      return "center";
-    case 3:
-      return "decimal";
-    case 4:
-      return "decimal_no_point";
-    default:
-      return "left";
-  }
+  const char* name = JustificationName(j);
+  return name ? name : "left";
 }
 
 const char* CidJustification(int32_t j) { return j == 1 ? "right" : j == 2 ? "center" : "left"; }
@@ -59,17 +50,10 @@ const char* LockableValue(bool flag, bool locked) {
   return locked ? "true_locked" : nullptr;
 }
 
+// The writer falls back to Code 39 for a type outside the table.
 const char* BarcodeTag(int32_t type) {
-  switch (type) {
-    case kPdf417:
-      return "pdf417";
-    case kInt2of5:
-      return "int2of5";
-    case kQrCode:
-      return "qrcode";
-    default:
-      return "code39";
-  }
+  const char* name = BarcodeTypeName(type);
+  return name ? name : "code39";
 }
 
 void AppendValueLine(std::string& out, const char* element, const std::string& value, bool alwaysCdata) {

@@ -1,6 +1,27 @@
 #include "model/field.h"
 
+#include <cstring>
+
 namespace quadrata {
+
+namespace {
+constexpr const char* kJustificationNames[] = {"left", "right", "center", "decimal", "decimal_no_point"};
+constexpr const char* kBarcodeTypeNames[] = {"code39", "pdf417", "int2of5", "qrcode"};
+}  // namespace
+
+const char* BarcodeTypeName(int32_t barcodeType) {
+  return barcodeType >= 0 && barcodeType < 4 ? kBarcodeTypeNames[barcodeType] : nullptr;
+}
+
+const char* JustificationName(int32_t justification) {
+  return justification >= 0 && justification < 5 ? kJustificationNames[justification] : nullptr;
+}
+
+int32_t JustificationCode(const char* name, int32_t fallback) {
+  for (int32_t code = 0; code < 5; ++code)
+    if (std::strcmp(name, kJustificationNames[code]) == 0) return code;
+  return fallback;
+}
 
 bool HitTest(const Rect& rect, int32_t x, int32_t y) {
   return rect.left < x && x <= rect.right && rect.bottom <= y && y < rect.top;

@@ -12,6 +12,15 @@ enum FieldKind : uint32_t { kKindText = 0, kKindBarcode = 1, kKindCid = 2 };
 // Barcode types, as stored in Barcode::barcodeType.
 enum BarcodeType : int32_t { kCode39 = 0, kPdf417 = 1, kInt2of5 = 2, kQrCode = 3 };
 
+// The names of the text justification codes 0-4, as doc.xml and the attribute block write them.
+// nullptr for a code outside the table.
+const char* JustificationName(int32_t justification);
+// The code of a justification name, or fallback for a name outside the table.
+int32_t JustificationCode(const char* name, int32_t fallback);
+
+// The names of the barcode types 0-3 ("code39", "pdf417", "int2of5", "qrcode"); nullptr outside.
+const char* BarcodeTypeName(int32_t barcodeType);
+
 // A box rectangle in tenths of a PDF point, origin bottom left, y growing upwards.
 struct Rect {
   int32_t left = 0;

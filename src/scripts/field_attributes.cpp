@@ -28,35 +28,13 @@ std::string FontStyle(bool bold, bool italic) {
 }
 
 std::string TextJustification(int32_t justification) {
-  switch (justification) {
-    case 0:
-      return "left";
-    case 1:
-      return "right";
-    case 2:
-      return "center";
-    case 3:
-      return "decimal";
-    case 4:
-      return "decimal_no_point";
-    default:
-      return {};
-  }
+  const char* name = JustificationName(justification);
+  return name ? name : std::string();
 }
 
 std::string BarcodeFieldType(int32_t type) {
-  switch (type) {
-    case kCode39:
-      return "code39";
-    case kPdf417:
-      return "pdf417";
-    case kInt2of5:
-      return "int2of5";
-    case kQrCode:
-      return "qrcode";
-    default:
-      return {};
-  }
+  const char* name = BarcodeTypeName(type);
+  return name ? name : std::string();
 }
 
 struct Values {
