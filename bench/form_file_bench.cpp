@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "fixtures/minimal_pdf.h"
 #include "formats/form_file.h"
 #include "formats/work_files.h"
 #include "formats/zip_writer.h"
@@ -27,32 +28,10 @@ constexpr size_t kPdfBytes = 20u << 20;
 // forms do.
 std::string BigPdf() {
   std::mt19937 rng(7);
-  std::string stream(kPdfBytes, '\0');
-  for (char& c : stream) c = static_cast<char>(rng());
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  auto object = [&](const std::string& body) {
-    offsets.push_back(out.size());
-    out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int p = 0; p < kPages; ++p) kids += std::to_string(4 + p) + " 0 R ";
-  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
-  object("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
-  for (int p = 0; p < kPages; ++p)
-    object(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]") +
-           (p == 0 ? " /Contents 3 0 R" : "") + " >>");
-  size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  std::vector<fixtures::MinimalPdfPage> pages(kPages);
+  pages[0].content.resize(kPdfBytes);
+  for (char& c : pages[0].content) c = static_cast<char>(rng());
+  return fixtures::MakeMinimalPdfPages(pages);
 }
 
 struct Fixture {

@@ -6,7 +6,7 @@
 #include "formats/zip_reader.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -27,7 +27,7 @@ class FormFileInterop : public ::testing::Test {
   void SetUp() override {
     if (!test::HaveProgram("zip") || !test::HaveProgram("unzip")) GTEST_SKIP() << "Info-ZIP is not installed";
     old_ = SetPrompter(&prompter_);
-    test::WriteFile(folder_.File("doc.pdf"), test::MakeMinimalPdf({{612, 792}, {612, 792}}));
+    test::WriteFile(folder_.File("doc.pdf"), fixtures::MakeMinimalPdf({{612, 792}, {612, 792}}));
     test::WriteFile(folder_.File("doc.xml"), kXml);
     test::WriteFile(folder_.File("doc.props"), "<props calibrate=\"true\"/>\n");
   }

@@ -3,7 +3,7 @@
 #include "pdf/tam_xpdf.h"
 #include "pdf/tam_xpdf_annotation.h"
 #include "pdf/tam_xpdf_template.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -30,7 +30,7 @@ class PdfInterop : public ::testing::Test {
         GTEST_SKIP() << tool << " is needed";
       }
     }
-    const std::string pdf = quadrata::test::MakeMinimalPdfPages(
+    const std::string pdf = quadrata::fixtures::MakeMinimalPdfPages(
         {{612, 792, {}, 0, "0 0 0 rg 72 72 100 50 re f"}, {612, 792, {}, 90, ""}});
     handle = OpenPDFMem(pdf.data(), pdf.size(), nullptr, nullptr);
     ASSERT_NE(handle, 0u);

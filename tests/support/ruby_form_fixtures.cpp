@@ -1,7 +1,7 @@
 #include "support/ruby_form_fixtures.h"
 
 #include "scripts/ruby_script.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 #include "support/zip_fixtures.h"
 
 namespace quadrata::test {
@@ -37,7 +37,7 @@ bool WriteRubyFormFile(const std::string& path, FormDocument& form) {
   std::string script = BuildRubyScript(form, false);
   std::string xml = form.BuildFormXml();
   std::vector<std::pair<double, double>> pages(static_cast<size_t>(form.PageCount()), {612, 792});
-  return MakeZip(path, {{"doc.pdf", MakeMinimalPdf(pages)}, {"doc.xml", xml}, {"doc.rb", script}});
+  return MakeZip(path, {{"doc.pdf", fixtures::MakeMinimalPdf(pages)}, {"doc.xml", xml}, {"doc.rb", script}});
 }
 
 std::string ExpectedRubyHead() {

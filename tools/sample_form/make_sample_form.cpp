@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/minimal_pdf.h"
 #include "formats/form_file.h"
 #include "formats/work_files.h"
 #include "pdf/tam_pdf_engine.h"
@@ -17,7 +18,8 @@ using namespace quadrata;
 namespace {
 
 std::string SamplePdf() {
-  const std::string content =
+  fixtures::MinimalPdfPage page;
+  page.content =
       "BT /F1 18 Tf 72 720 Td (Sample Expense Form) Tj ET\n"
       "BT /F1 11 Tf 72 680 Td (Name) Tj ET\n"
       "BT /F1 11 Tf 72 650 Td (Amount) Tj ET\n"
@@ -25,30 +27,8 @@ std::string SamplePdf() {
       "BT /F1 11 Tf 72 590 Td (Total) Tj ET\n"
       "BT /F1 11 Tf 72 540 Td (Company identifier) Tj ET\n"
       "0.5 w 180 676 m 540 676 l S 180 646 m 540 646 l S 180 616 m 540 616 l S 180 586 m 540 586 l S\n";
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  };
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+  return fixtures::MakeMinimalPdfPages({page});
 }
 
 std::unique_ptr<Text> TextBox(const char* name, Rect rect) {

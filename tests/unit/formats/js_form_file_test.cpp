@@ -6,7 +6,7 @@
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
 #include "scripts/js_script.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixtures.h"
@@ -49,7 +49,7 @@ class JsFormFileTest : public ::testing::Test {
     form.formRef = "abcd1234";
     std::string xml = form.BuildFormXml();
     std::string path = folder_.File("Abcd1234.zip");
-    EXPECT_TRUE(test::MakeZip(path, {{"doc.pdf", test::MakeMinimalPdf({{612, 792}, {612, 792}})},
+    EXPECT_TRUE(test::MakeZip(path, {{"doc.pdf", fixtures::MakeMinimalPdf({{612, 792}, {612, 792}})},
                                      {"doc.xml", xml},
                                      {"doc.js", js},
                                      {"doc.rb", kRubyScript}}));

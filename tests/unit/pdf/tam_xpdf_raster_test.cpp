@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "pdf/tam_xpdf.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 
 namespace TamXPdf {
 namespace {
 
-using quadrata::test::MinimalPdfPage;
+using quadrata::fixtures::MinimalPdfPage;
 
 // One rendered page, released on destruction.
 class Rendered {
@@ -38,7 +38,7 @@ MinimalPdfPage PageWithBlock(int rotate, std::vector<double> crop = {}) {
 }
 
 uint32_t Open(const std::vector<MinimalPdfPage>& pages) {
-  const std::string pdf = quadrata::test::MakeMinimalPdfPages(pages);
+  const std::string pdf = quadrata::fixtures::MakeMinimalPdfPages(pages);
   return OpenPDFMem(pdf.data(), pdf.size(), nullptr, nullptr);
 }
 

@@ -6,13 +6,13 @@
 
 #include "pdf/tam_xpdf.h"
 #include "pdf/tam_xpdf_raster.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 #include "support/temp_folder.h"
 
 namespace TamXPdf {
 namespace {
 
-using quadrata::test::MinimalPdfPage;
+using quadrata::fixtures::MinimalPdfPage;
 using quadrata::test::ReadFile;
 using quadrata::test::TempFolder;
 
@@ -44,7 +44,7 @@ class TemplateTest : public ::testing::Test {
   void SetUp() override {
     // Page 1 as is; page 2 turned, with content that leaves the graphics state scaled and unbalanced.
     pdf =
-        quadrata::test::MakeMinimalPdfPages({{200, 100, {}, 0, ""}, {200, 100, {}, 90, "q 3 0 0 3 0 0 cm"}});
+        quadrata::fixtures::MakeMinimalPdfPages({{200, 100, {}, 0, ""}, {200, 100, {}, 90, "q 3 0 0 3 0 0 cm"}});
     handle = OpenPDFMem(pdf.data(), pdf.size(), nullptr, nullptr);
     ASSERT_NE(handle, 0u);
   }

@@ -4,15 +4,15 @@
 
 #include "pdf/tam_pdf_engine.h"
 #include "pdf/tam_xpdf_annotation.h"
-#include "support/minimal_pdf.h"
+#include "fixtures/minimal_pdf.h"
 #include "support/temp_folder.h"
 
 namespace TamXPdf {
 namespace {
 
-using quadrata::test::MakeMinimalPdf;
-using quadrata::test::MakeMinimalPdfPages;
-using quadrata::test::MinimalPdfPage;
+using quadrata::fixtures::MakeMinimalPdf;
+using quadrata::fixtures::MakeMinimalPdfPages;
+using quadrata::fixtures::MinimalPdfPage;
 
 uint32_t OpenString(const std::string& pdf) { return OpenPDFMem(pdf.data(), pdf.size(), nullptr, nullptr); }
 
