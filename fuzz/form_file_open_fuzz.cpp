@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "formats/form_file.h"
@@ -20,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return p;
   }();
   quiet->messages.clear();
-  std::string folder = TempRoot() + "quadrata-fuzz-" + std::to_string(getpid()) + "/";
-  static const bool made = [&] { return std::system(("mkdir -p '" + folder + "'").c_str()) == 0; }();
-  if (!made) return 0;
-  const std::string path = folder + "Abcd1234.zip";
+  // The form's name must be a form reference, or every opening would save at once.
+  const std::string path = TempRoot() + "Fuzz" + std::to_string(getpid() % 10000 + 10000).substr(1) + ".zip";
   if (!WriteWholeFile(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
   FormDocument doc;
   if (OpenFormFile(doc, path, TamXPdf::DefaultEngine()) == OpenResult::Ok) {

@@ -60,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (writer.Commit()) {
     ReadAll(nullptr);
   }
+  std::remove(ScratchPath().c_str());  // a run leaves nothing behind in the temporary folder
   return 0;
 }
