@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
   barcode->barcodeType = kQrCode;
   barcode->rect = {4600, 2200, 5400, 1400};
   doc.AppendBox(1, std::move(barcode));
-  doc.scripts.calculations = "box1_3 = (box1_2.to_f * 0.07).round(2)\nbox1_4 = box1_2.to_f + box1_3.to_f\n";
+  doc.scripts.calculations =
+      "box1_3 = $CUR % (box1_2.to_f * 0.07)\n"
+      "print \"box1_3\", box1_3\n"
+      "box1_4 = $CUR % (box1_2.to_f + box1_3.to_f)\n"
+      "print \"box1_4\", box1_4\n";
   doc.MarkDirty();
   const bool saved = SaveFormFile(doc);
   CloseFormFile(doc, TamXPdf::DefaultEngine());
