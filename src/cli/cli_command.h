@@ -29,7 +29,4 @@ struct Registrar {
 // Prints "usage: quadrata-cli <name> <usage>" to stderr and returns kExitUsage.
 int UsageError(const char* name);
 
-// Reads a whole file into out; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& out);
-
 }  // namespace quadrata::cli

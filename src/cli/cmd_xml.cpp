@@ -8,6 +8,7 @@
 #include "cli/cli_form.h"
 #include "formats/form_xml_reader.h"
 #include "formats/program_config.h"
+#include "formats/work_files.h"
 #include "formats/xml_text.h"
 
 namespace quadrata::cli {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "cli/cli_command.h"
 
@@ -19,16 +17,6 @@ int UsageError(const char* name) {
   for (const Command& c : Commands())
     if (std::strcmp(c.name, name) == 0) std::fprintf(stderr, "usage: quadrata-cli %s %s\n", c.name, c.usage);
   return kExitUsage;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  out = std::move(buffer).str();
-  return true;
 }
 
 namespace {
