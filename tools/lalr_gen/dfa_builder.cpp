@@ -40,12 +40,6 @@ class Nfa {
   std::vector<NfaState> states_;
 };
 
-bool IsToken(SymbolKind kind) {
-  return kind == SymbolKind::kTerminal || kind == SymbolKind::kWhitespace ||
-         kind == SymbolKind::kCommentStart || kind == SymbolKind::kCommentEnd ||
-         kind == SymbolKind::kCommentLine;
-}
-
 // Each item gets its own pair of states joined by epsilon moves, so loops of one item can never
 // reach into the next.
 void AddToken(Nfa& nfa, int start, const Symbol& symbol, int index) {
@@ -141,7 +135,7 @@ bool BuildDfa(const Grammar& grammar, std::vector<DfaState>& dfa, std::string& e
   Nfa nfa;
   int start = nfa.Add();
   for (std::size_t s = 0; s < grammar.symbols.size(); ++s)
-    if (IsToken(grammar.symbols[s].kind)) AddToken(nfa, start, grammar.symbols[s], static_cast<int>(s));
+    if (IsTokenKind(grammar.symbols[s].kind)) AddToken(nfa, start, grammar.symbols[s], static_cast<int>(s));
   RawDfa raw;
   if (!SubsetConstruction(grammar, nfa, raw, error)) return false;
   std::vector<int> block = Minimize(raw);

@@ -19,12 +19,6 @@ const std::map<std::string, SymbolKind>& KindWords() {
   return words;
 }
 
-bool IsTokenKind(SymbolKind kind) {
-  return kind == SymbolKind::kTerminal || kind == SymbolKind::kWhitespace ||
-         kind == SymbolKind::kCommentStart || kind == SymbolKind::kCommentEnd ||
-         kind == SymbolKind::kCommentLine;
-}
-
 // Reads one line's worth of words, symbols and definition pieces.
 class LineReader {
  public:
@@ -152,6 +146,12 @@ struct PendingRule {
 };
 
 }  // namespace
+
+bool IsTokenKind(SymbolKind kind) {
+  return kind == SymbolKind::kTerminal || kind == SymbolKind::kWhitespace ||
+         kind == SymbolKind::kCommentStart || kind == SymbolKind::kCommentEnd ||
+         kind == SymbolKind::kCommentLine;
+}
 
 bool ReadGrammar(const std::string& path, Grammar& grammar, std::string& error) {
   std::ifstream in(path, std::ios::binary);

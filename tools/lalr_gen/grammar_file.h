@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "scripts/grammar_tables.h"
+
 namespace quadrata::lalrgen {
 
-// Symbol kinds as the parse engine numbers them.
-enum class SymbolKind {
-  kNonterminal = 0,
-  kTerminal = 1,
-  kWhitespace = 2,
-  kEndOfFile = 3,
-  kCommentStart = 4,
-  kCommentEnd = 5,
-  kCommentLine = 6,
-  kError = 7,
-};
+// Symbol kinds and action kinds are the engine's own, so the tables it reads carry the same codes.
+using quadrata::ActionKind;
+using quadrata::SymbolKind;
+
+// True for the kinds the tokenizer recognises (terminals, whitespace, comment marks).
+bool IsTokenKind(SymbolKind kind);
 
 using ByteSet = std::bitset<256>;
 

@@ -7,9 +7,6 @@
 
 namespace quadrata::lalrgen {
 
-// Action kinds as the parse engine numbers them.
-enum class ActionKind { kShift = 1, kReduce = 2, kGoto = 3, kAccept = 4 };
-
 struct LalrAction {
   int symbol = 0;
   ActionKind kind = ActionKind::kShift;
