@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "formats/file_range.h"
 #include "formats/form_xml_reader.h"
 #include "formats/link_file.h"
 #include "formats/props_xml.h"
@@ -50,10 +50,10 @@ OpenResult FailOpen(FormDocument& doc, PdfEngine& pdf, const std::string& path) 
   return OpenResult::OpenError;
 }
 
-bool HasZipSignature(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  return in.read(head, 4) && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
+bool HasZipSignature(const OpenedFile& file) {
+  unsigned char head[4] = {};
+  return file.Size() >= 4 && ReadFullyAt(file.Fd(), head, sizeof head, 0) && head[0] == 'P' &&
+         head[1] == 'K' && head[2] == 3 && head[3] == 4;
 }
 
 // A member that is present must come out whole; an absent one is simply skipped.
@@ -141,16 +141,26 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   }
   CloseFormFile(doc, pdf);
 
-  // 2-3.
+  // Scratch files of earlier runs that were killed (a save cut short) are cleared away first.
+  RemoveOrphanedFiles(TempRoot());
+  std::string folder;
+  std::string fileName;
+  SplitPath(path, folder, fileName);
+  RemoveOrphanedFiles(folder.empty() ? "." : folder);
+
+  // 2-3. Only a regular file is opened, never waited on: a FIFO or a device is not a form file.
   doc.path = path;
-  if (!HasZipSignature(path)) {
+  int openError = 0;
+  doc.archive = OpenedFile::Open(path, &openError);
+  if (!doc.archive.IsOpen() && (openError == EINVAL || openError == EISDIR)) return FailOpen(doc, pdf, path);
+  if (!doc.archive.IsOpen() || !HasZipSignature(doc.archive)) {
     doc.Clear();
     ShowError("Invalid file format.");
     return OpenResult::InvalidFormat;
   }
 
-  // 4.
-  auto zip = std::make_unique<ZipReader>(path);
+  // 4. The archive stays open as it is now: a later save keeps its members from exactly this file.
+  auto zip = std::make_unique<ZipReader>(doc.archive);
   for (int i = 0; i < kWorkFileCount; ++i) {
     std::string file;
     if (!MakeWorkFile(file)) return FailOpen(doc, pdf, path);
@@ -162,7 +172,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   ZipReader::EntryInfo pdfInfo;
   if (!zip->GetEntryInfo("doc.pdf", pdfInfo)) return FailOpen(doc, pdf, path);
   if (pdfInfo.encrypted) {
-    zip = std::make_unique<ZipReader>(path, kFormFilePassword);
+    zip = std::make_unique<ZipReader>(doc.archive, kFormFilePassword);
     doc.archiveEncrypted = true;
   }
   {
@@ -202,7 +212,8 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   zip.reset();
 
   // 9-10. What the window shows; the provisional reference comes from the file name.
-  SplitPath(path, doc.folder, doc.fileName);
+  doc.folder = folder;
+  doc.fileName = fileName;
   doc.windowTitle = doc.fileName + " - " + kApplicationTitle;
   doc.statusText = path;
   doc.formRef = Lower(EscapeXmlSpecials(WithoutExtension(doc.fileName)));
@@ -213,6 +224,9 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   int32_t height = 0;
   if (!pdf.PageCount(doc.pdfHandle, pageCount) || pageCount < 1 ||
       !pdf.PageSize(doc.pdfHandle, 1, width, height))
+    return FailOpen(doc, pdf, path);
+  // Page sizes the model cannot hold in tenths of a point are refused, never wrapped.
+  if (width < kMinPageSizePt || height < kMinPageSizePt || width > kMaxPageSizePt || height > kMaxPageSizePt)
     return FailOpen(doc, pdf, path);
   doc.ResetPages(pageCount);
   doc.pageWidth = width * 10;
@@ -248,7 +262,8 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   changed |= SettleFormReference(doc);
   if (changed) {
     doc.MarkDirty();
-    if (!SaveFormFile(doc)) Trace("Saving the opened form at once failed; it stays changed.\n");
+    if (!SaveFormFile(doc))
+      Trace("Saving the opened form at once failed (" + doc.saveFailure + "); it stays changed.\n");
   }
 
   // 18-19.
@@ -259,8 +274,13 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
 }
 
 bool SaveFormFile(FormDocument& doc) {
+  doc.saveFailure.clear();
   if (!doc.dirty && !doc.pdfReplaced) return true;
-  if (doc.path.empty() || doc.workFiles.empty()) return false;
+  if (doc.path.empty() || doc.workFiles.empty()) {
+    doc.saveFailure = "No form file is open.";
+    return false;
+  }
+  RemoveOrphanedFiles(doc.folder.empty() ? "." : doc.folder);
 
   const std::string xml = doc.BuildFormXml();
   const std::string link = BuildLinkText(doc);
@@ -269,6 +289,7 @@ bool SaveFormFile(FormDocument& doc) {
   // An encrypted archive comes back without a password: every member is written anew in the clear.
   const bool rebuilt = doc.archiveEncrypted;
   ZipWriter writer(doc.path, rebuilt ? kFormFilePassword : nullptr, false);
+  if (doc.archive.IsOpen()) writer.KeepMembersOf(doc.archive);
   if (SaveWriterHook()) SaveWriterHook()(writer);
   auto store = [&](const std::string& text, const char* name) {
     return writer.AddFromMem(text.data(), text.size(), name);
@@ -294,7 +315,15 @@ bool SaveFormFile(FormDocument& doc) {
       ok = store(doc.jsScript, "doc.js");
   }
   if (ok && !doc.propsText.empty()) ok = store(doc.propsText, "doc.props");
-  if (!ok || !writer.Commit()) return false;
+  if (!ok) {
+    doc.saveFailure = "A member could not be stored.";
+    return false;
+  }
+  if (!writer.Commit()) {
+    doc.saveFailure = writer.FailureReason();
+    return false;
+  }
+  doc.archive = writer.TakeCommittedFile();
 
   MarkScriptsStored(doc);
   doc.linkText = link;

@@ -5,6 +5,11 @@
 
 namespace quadrata {
 
+// Page sizes a form can have, in points: 14,400 points (200 inches) is the largest page PDF readers
+// are required to handle, and it keeps every coordinate in tenths of a point well inside 32 bits.
+inline constexpr int32_t kMinPageSizePt = 1;
+inline constexpr int32_t kMaxPageSizePt = 14400;
+
 // The PDF operations the form container needs; the PDF library boundary implements them.
 class PdfEngine {
  public:

@@ -1,8 +1,12 @@
 #include "formats/work_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,12 +38,60 @@ RunMode CurrentRunMode() { return g_runMode; }
 void SetRunMode(RunMode mode) { g_runMode = mode; }
 
 bool MakeWorkFile(std::string& path) {
-  std::string pattern = TempRoot() + "tamXXXXXX";
-  int fd = mkstemp(pattern.data());
+  const int fd = MakeOwnedFile(TempRoot(), path);
   if (fd < 0) return false;
   close(fd);
-  path = pattern;
   return true;
+}
+
+int MakeOwnedFile(const std::string& folder, std::string& path) {
+  std::string pattern = WithSlash(folder) + "tam" + std::to_string(getpid()) + "-XXXXXX";
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) path = pattern;
+  return fd;
+}
+
+bool IsOwnedFileName(const std::string& fileName, long& pid) {
+  // "tam", the process id, "-", the six characters mkstemp chose, then an optional extension.
+  if (fileName.compare(0, 3, "tam") != 0) return false;
+  size_t at = 3;
+  long value = 0;
+  while (at < fileName.size() && at < 3 + 10 && fileName[at] >= '0' && fileName[at] <= '9') {
+    value = value * 10 + (fileName[at] - '0');
+    ++at;
+  }
+  if (at == 3 || value <= 0 || value > 0x7fffffff || at + 7 > fileName.size() || fileName[at] != '-')
+    return false;
+  for (size_t i = at + 1; i < at + 7; ++i) {
+    const char c = fileName[i];
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  at += 7;
+  if (at != fileName.size() && (fileName[at] != '.' || fileName.find('/', at) != std::string::npos))
+    return false;
+  pid = value;
+  return true;
+}
+
+int RemoveOrphanedFiles(const std::string& folder) {
+  const std::string base = WithSlash(folder);
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  const long self = getpid();
+  while (const dirent* entry = readdir(dir)) {
+    long pid = 0;
+    const std::string name = entry->d_name;
+    if (!IsOwnedFileName(name, pid) || pid == self) continue;
+    // A process that exists, even one we may not signal (EPERM), still owns its files.
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    const std::string path = base + name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }
 
 std::string WorkFolder(RunMode mode) {

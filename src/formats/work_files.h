@@ -18,6 +18,21 @@ void SetRunMode(RunMode mode);
 // Makes a new empty file named "tam..." in the temporary folder; false when none can be made.
 bool MakeWorkFile(std::string& path);
 
+// Every scratch file this program makes, in the temporary folder or beside a form being saved, is
+// named "tam<process id>-XXXXXX" (optionally with an extension), so that it is known as ours and as
+// belonging to one process. A process killed in the middle of a save leaves such files behind.
+
+// Creates a new file so named in `folder` (with or without a trailing "/") and gives its descriptor,
+// open for reading and writing, or -1 with errno set.
+int MakeOwnedFile(const std::string& folder, std::string& path);
+
+// True when `fileName` is a scratch file name of this program; `pid` is then the process it belongs to.
+bool IsOwnedFileName(const std::string& fileName, long& pid);
+
+// Deletes the scratch files in `folder` whose process is no longer running, and gives how many went.
+// The files of a running process, this one included, are never touched.
+int RemoveOrphanedFiles(const std::string& folder);
+
 // The work folder of the run mode under the temporary folder ("work/", "workdebug/", ...), and the
 // same with "-CON" for the outside tools.
 std::string WorkFolder(RunMode mode);

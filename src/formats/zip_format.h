@@ -11,9 +11,13 @@ inline constexpr uint32_t kZipLocalHeaderSignature = 0x04034b50;
 inline constexpr uint32_t kZipCentralHeaderSignature = 0x02014b50;
 inline constexpr uint32_t kZipEndOfDirectorySignature = 0x06054b50;
 inline constexpr uint32_t kZipDataDescriptorSignature = 0x08074b50;
+inline constexpr uint32_t kZip64EndOfDirectorySignature = 0x06064b50;
+inline constexpr uint32_t kZip64EndLocatorSignature = 0x07064b50;
 inline constexpr size_t kZipLocalHeaderSize = 30;
 inline constexpr size_t kZipCentralHeaderSize = 46;
 inline constexpr size_t kZipEndOfDirectorySize = 22;
+inline constexpr size_t kZip64EndOfDirectorySize = 56;
+inline constexpr size_t kZip64EndLocatorSize = 20;
 
 inline constexpr uint16_t kZipFlagEncrypted = 0x0001;
 inline constexpr uint16_t kZipFlagDataDescriptor = 0x0008;
@@ -45,6 +49,7 @@ struct ZipDirectoryRecord {
   uint16_t internalAttributes = 0;
   uint32_t externalAttributes = kZipRegularFileAttributes;
   uint64_t localHeaderOffset = 0;
+  uint64_t dataOffset = 0;  // where the stored bytes begin, after the local header; set by the reader
 };
 
 // Little-endian fields as the zip format stores them.

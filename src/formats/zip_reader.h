@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "formats/zip_format.h"
+#include "base/opened_file.h"
+#include "formats/zip_directory.h"
 
 namespace quadrata {
 
@@ -21,6 +23,10 @@ inline constexpr int64_t kZipMemberUnreadable = -3;  // damaged data, wrong or m
 inline constexpr int64_t kZipBufferTooSmall = -4;
 
 // Reads the members of a zip archive, decrypting traditionally encrypted ones with the given password.
+//
+// The whole central directory is read and checked when the reader opens (see ReadZipDirectory); an
+// archive that fails those checks does not open. Classic and Zip64 archives are read; members are
+// stored or deflated.
 class ZipReader {
  public:
   // What the central directory says about one member.
@@ -35,13 +41,16 @@ class ZipReader {
     uint32_t dosTime = 0;  // DOS date in the high 16 bits, DOS time in the low 16 bits
   };
 
+  // Opens the regular file at `path` (anything else is refused without waiting on it).
   explicit ZipReader(const std::string& path, const char* password = nullptr,
                      uint64_t memberLimit = kDefaultZipMemberLimit);
-  ~ZipReader();
+  // Reads an archive that is held open elsewhere; `file` must outlive the reader.
+  explicit ZipReader(const OpenedFile& file, const char* password = nullptr,
+                     uint64_t memberLimit = kDefaultZipMemberLimit);
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  bool IsOpen() const { return archive != nullptr; }
+  bool IsOpen() const { return open; }
   const std::string& Path() const { return path; }
 
   // False when the archive is not open or has no member of that exact name (out.exists is then false).
@@ -57,23 +66,28 @@ class ZipReader {
   // Member names in archive order.
   std::vector<std::string> MemberNames();
 
-  // Every member's central directory record in archive order, each with the offset of its local
-  // header; false (out then empty) when the directory or a local header does not read back.
+  // Every member's central directory record in archive order, each with the offsets of its local
+  // header and its data; false (out then empty) when the archive is not open.
   bool ReadDirectory(std::vector<ZipDirectoryRecord>& out);
 
   // The archive comment; empty when there is none or the archive is not open.
   std::string Comment();
 
  private:
-  int64_t CheckedSize(const std::string& name, EntryInfo& info);
-  bool Extract(const EntryInfo& info, unsigned char* out);
+  void Load(int fd, uint64_t size);
+  const ZipDirectoryRecord* Find(const std::string& name) const;
+  int64_t CheckedSize(const ZipDirectoryRecord& record) const;
+  bool Extract(const ZipDirectoryRecord& record, unsigned char* out) const;
 
   std::string path;
   std::string password;
   bool hasPassword = false;
   uint64_t memberLimit;
-  uint64_t archiveSize = 0;
-  void* archive = nullptr;  // minizip unzFile
+  OpenedFile ownFile;  // when the reader opened the file itself
+  int fd = -1;
+  bool open = false;
+  ZipDirectory directory;
+  std::unordered_map<std::string, size_t> byName;
 };
 
 }  // namespace quadrata

@@ -1,9 +1,5 @@
 #include "formats/zip_record_copier.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -89,21 +85,8 @@ std::string DescriptorFor(const ZipDirectoryRecord& record, bool wide) {
 
 }  // namespace
 
-ZipRecordCopier::ZipRecordCopier(const std::string& archivePath) {
-  fd = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
-  }
-  fileSize = fd >= 0 ? static_cast<uint64_t>(st.st_size) : 0;
-}
-
-ZipRecordCopier::~ZipRecordCopier() {
-  if (fd >= 0) {
-    ::close(fd);
-  }
-}
+ZipRecordCopier::ZipRecordCopier(const OpenedFile& archive)
+    : fd(archive.IsOpen() ? archive.Fd() : -1), fileSize(archive.Size()) {}
 
 bool ZipRecordCopier::Copy(const ZipDirectoryRecord& record, ZipArchiveOutput& out) {
   const uint64_t start = record.localHeaderOffset;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/opened_file.h"
 #include "formats/zip_archive_output.h"
 #include "formats/zip_format.h"
 
@@ -12,10 +13,8 @@ namespace quadrata {
 // and any data descriptor are copied as they are, nothing is decompressed or recomputed.
 class ZipRecordCopier {
  public:
-  explicit ZipRecordCopier(const std::string& archivePath);
-  ~ZipRecordCopier();
-  ZipRecordCopier(const ZipRecordCopier&) = delete;
-  ZipRecordCopier& operator=(const ZipRecordCopier&) = delete;
+  // Copies from an archive held open elsewhere; `archive` must outlive the copier.
+  explicit ZipRecordCopier(const OpenedFile& archive);
 
   bool IsOpen() const { return fd >= 0; }
 

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "formats/work_files.h"
 #include "formats/zip_archive_output.h"
 #include "formats/zip_reader.h"
 #include "formats/zip_record_copier.h"
@@ -107,6 +110,15 @@ bool ZipWriter::IsRemoved(const std::string& name) const {
          std::any_of(added.begin(), added.end(), [&](const PendingMember& m) { return m.name == name; });
 }
 
+void ZipWriter::KeepMembersOf(const OpenedFile& opened) { keepFrom = &opened; }
+
+bool ZipWriter::Fail(const std::string& reason) {
+  if (failureReason.empty()) {
+    failureReason = reason;
+  }
+  return false;
+}
+
 bool ZipWriter::Commit() {
   if (committed) {
     return false;
@@ -116,41 +128,69 @@ bool ZipWriter::Commit() {
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    return false;
+    return Fail(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  }
+  // The old members come from the archive that was opened; any other file at the path now is another
+  // program's work, which a save must not silently write over or mix into this one.
+  OpenedFile ownOld;
+  const OpenedFile* old = nullptr;
+  if (!rebuild && keepFrom) {
+    if (!keepFrom->StillAt(target)) {
+      return Fail(kReplacedReason);
+    }
+    old = keepFrom;
+  } else if (!rebuild && exists) {
+    int error = 0;
+    ownOld = OpenedFile::Open(target, &error);
+    if (!ownOld.IsOpen()) {
+      return Fail(std::strerror(error));
+    }
+    old = &ownOld;
   }
   const std::string folder = ParentFolder(target);
-  std::string tempPath = folder + "/tamXXXXXX";
-  const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return false;
+  std::string tempPath;
+  UniqueFd fd(MakeOwnedFile(folder, tempPath));
+  if (!fd.IsValid()) {
+    return Fail(std::strerror(errno));
   }
-  bool ok = BuildArchive(target, fd, exists && !rebuild);
-  ok = ok && ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && failure != InjectedFailure::BeforeRename;
-  ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+  Reached(Step::Started);
+  errno = 0;
+  bool ok =
+      BuildArchive(old, fd.Get()) || Fail(errno ? std::strerror(errno) : "The archive could not be written.");
+  ok = ok && (::fchmod(fd.Get(), exists ? (st.st_mode & 07777) : 0644) == 0 || Fail(std::strerror(errno)));
+  ok = ok && (::fsync(fd.Get()) == 0 || Fail(std::strerror(errno)));
+  if (ok) {
+    Reached(Step::ArchiveWritten);
+  }
+  ok = ok && (failure != InjectedFailure::BeforeRename || Fail("Injected failure before the rename."));
+  ok = ok && (::rename(tempPath.c_str(), target.c_str()) == 0 || Fail(std::strerror(errno)));
   if (!ok) {
     ::unlink(tempPath.c_str());
     return false;
   }
+  Reached(Step::Renamed);
   SyncFolder(folder);
+  committedFile = OpenedFile::Adopt(std::move(fd));
   return true;
 }
 
-bool ZipWriter::BuildArchive(const std::string& target, int tempFd, bool keepOld) {
+bool ZipWriter::BuildArchive(const OpenedFile* old, int tempFd) {
   ZipArchiveOutput out(tempFd);
   MemberCounter counter(failure == InjectedFailure::MemberWrite ? failAtMember : -1);
+  auto written = [&] {
+    Reached(Step::MemberWritten);
+    return counter.Written() || Fail("Injected failure writing a member.");
+  };
   std::string comment;
-  if (keepOld) {
+  if (old) {
     // Members we cannot read must not be dropped silently: an unreadable archive fails the commit.
-    ZipReader old(target, hasPassword ? password.c_str() : nullptr);
-    ZipRecordCopier copier(target);
+    ZipReader reader(*old, hasPassword ? password.c_str() : nullptr);
+    ZipRecordCopier copier(*old);
     std::vector<ZipDirectoryRecord> members;
-    if (!old.IsOpen() || !copier.IsOpen() || !old.ReadDirectory(members)) {
-      return false;
+    if (!reader.IsOpen() || !copier.IsOpen() || !reader.ReadDirectory(members)) {
+      return Fail("The form file is not a readable zip archive.");
     }
-    comment = old.Comment();
+    comment = reader.Comment();
     for (const ZipDirectoryRecord& member : members) {
       if (IsRemoved(member.name)) {
         continue;
@@ -162,9 +202,9 @@ bool ZipWriter::BuildArchive(const std::string& target, int tempFd, bool keepOld
         // An encrypted member cannot be copied raw (it is never re-encrypted), so it is kept in the
         // clear, which needs the password.
         std::string data;
-        kept = old.ReadMember(member.name, data) && out.AddDeflated(member, data);
+        kept = reader.ReadMember(member.name, data) && out.AddDeflated(member, data);
       }
-      if (!kept || !counter.Written()) {
+      if (!kept || !written()) {
         return false;
       }
     }
@@ -174,7 +214,7 @@ bool ZipWriter::BuildArchive(const std::string& target, int tempFd, bool keepOld
     ZipDirectoryRecord record;
     record.name = member.name;
     record.dosTime = now;
-    if (!out.AddDeflated(std::move(record), member.data) || !counter.Written()) {
+    if (!out.AddDeflated(std::move(record), member.data) || !written()) {
       return false;
     }
   }

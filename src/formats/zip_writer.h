@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "base/opened_file.h"
 
 namespace quadrata {
 
@@ -17,6 +20,13 @@ namespace quadrata {
 // disk is untouched; a writer destroyed without Commit changes nothing.
 class ZipWriter {
  public:
+  // Why a commit refused to write over a file that is no longer the archive it was asked to keep from.
+  static constexpr const char* kReplacedReason =
+      "The file was replaced or changed by another program after it was opened.";
+
+  // Points of a commit, for tests that stop a save there (a killed process, a failure).
+  enum class Step { Started, MemberWritten, ArchiveWritten, Renamed };
+
   // Where a test wants the commit to fail, to prove that the original file survives.
   enum class InjectedFailure { None, MemberWrite, BeforeRename };
 
@@ -29,9 +39,25 @@ class ZipWriter {
   // Removes a member (pending or old). A name that is not there is not an error.
   bool Delete(const std::string& name);
 
-  // Writes the new archive beside the file, flushes it to disk and renames it over the file. On any
-  // failure the file stays as it was and false is returned. A writer commits at most once.
+  // Keeps the old members from `opened`, the archive as it was opened, instead of from whatever file
+  // is at the path when the commit runs; the commit then fails with kReplacedReason when the path no
+  // longer names that very file. `opened` must outlive the commit.
+  void KeepMembersOf(const OpenedFile& opened);
+
+  // Writes the new archive beside the file (a scratch file named as MakeOwnedFile does), flushes it
+  // to disk and renames it over the file. On any failure the file stays as it was, the scratch file
+  // is gone, and false is returned with FailureReason() saying why. A writer commits at most once.
   bool Commit();
+
+  // After a successful commit: the new archive, still held open, so that the next save can keep its
+  // members from exactly what this one wrote.
+  OpenedFile TakeCommittedFile() { return std::move(committedFile); }
+
+  // Why the commit failed, in words for the user ("No space left on device", kReplacedReason, ...).
+  const std::string& FailureReason() const { return failureReason; }
+
+  // Test seam: called at each step of the commit.
+  void SetStepHook(std::function<void(Step)> hook) { stepHook = std::move(hook); }
 
   // Test seam: with MemberWrite the member with index `member` (0-based, in writing order) fails.
   void InjectFailure(InjectedFailure point, int member = 0);
@@ -45,7 +71,11 @@ class ZipWriter {
   };
 
   bool IsRemoved(const std::string& name) const;
-  bool BuildArchive(const std::string& target, int tempFd, bool keepOld);
+  bool BuildArchive(const OpenedFile* old, int tempFd);
+  bool Fail(const std::string& reason);
+  void Reached(Step step) {
+    if (stepHook) stepHook(step);
+  }
 
   std::string path;
   std::string password;
@@ -56,6 +86,10 @@ class ZipWriter {
   std::vector<std::string> deleted;
   InjectedFailure failure = InjectedFailure::None;
   int failAtMember = 0;
+  const OpenedFile* keepFrom = nullptr;
+  OpenedFile committedFile;
+  std::string failureReason;
+  std::function<void(Step)> stepHook;
 };
 
 }  // namespace quadrata

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/opened_file.h"
 #include "model/document_properties.h"
 #include "model/field.h"
 #include "model/script_state.h"
@@ -105,9 +106,13 @@ class FormDocument {
   bool pdfReplaced = false;
   PreviousVersion previous;
 
-  // Container state: scratch copies of the members, and whether the archive was encrypted.
+  // Container state: the archive as it was opened (held open, so a save keeps members from exactly
+  // it), scratch copies of the members, whether the archive was encrypted, and why the last save
+  // failed (empty after one that succeeded).
+  OpenedFile archive;
   std::vector<std::string> workFiles;
   bool archiveEncrypted = false;
+  std::string saveFailure;
 
   // What the window shows for the open form, and the folders handed to the outside tools.
   std::string folder;    // with a trailing "/"
