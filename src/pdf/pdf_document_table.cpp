@@ -6,6 +6,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "pdf/tam_xpdf.h"
 
 namespace TamXPdf {
 
@@ -42,7 +47,68 @@ bool ReadBox(QPDFObjectHandle object, Box& box) {
          std::isfinite(box.top);
 }
 
+// Walks the page tree the way qpdf will, but with a stack of our own, because qpdf recurses once per
+// level and a hostile tree is deep enough to overflow the real stack. False for a tree qpdf should not
+// be given: deeper or larger than the bounds, or with a node or kids array reached twice (a cycle, or
+// sharing that qpdf would walk once per path).
+bool PageTreeWithinBounds(QPDF& qpdf) {
+  const size_t maxNodes = static_cast<size_t>(kMaxPageTreeNodes);
+  // qpdf takes as the top the end of the /Parent chain of the catalog's /Pages, stopping at a repeat.
+  QPDFObjectHandle top = qpdf.getRoot().getKey("/Pages");
+  std::set<QPDFObjGen> climbed;
+  while (top.isDictionary() && top.hasKey("/Parent") && climbed.insert(top.getObjGen()).second) {
+    if (climbed.size() > maxNodes) {
+      return false;
+    }
+    top = top.getKey("/Parent");
+  }
+  if (!top.isDictionary()) {
+    return false;
+  }
+
+  struct Pending {
+    QPDFObjectHandle node;
+    int32_t depth;
+  };
+  std::vector<Pending> pending{{top, 1}};
+  std::set<QPDFObjGen> reached;
+  // Direct objects cannot be reached twice; only indirect ones can close a cycle or be shared.
+  const auto firstReach = [&reached](QPDFObjectHandle object) {
+    return !object.isIndirect() || reached.insert(object.getObjGen()).second;
+  };
+  size_t visited = 0;
+  while (!pending.empty()) {
+    Pending current = std::move(pending.back());
+    pending.pop_back();
+    if (++visited > maxNodes || current.depth > kMaxPageTreeDepth || !firstReach(current.node)) {
+      return false;
+    }
+    QPDFObjectHandle kids = current.node.getKey("/Kids");
+    if (!kids.isArray()) {
+      continue;
+    }
+    if (!firstReach(kids)) {
+      return false;
+    }
+    const int count = kids.getArrayNItems();
+    for (int i = 0; i < count; ++i) {
+      QPDFObjectHandle kid = kids.getArrayItem(i);
+      if (kid.isDictionary() && kid.hasKey("/Kids")) {
+        pending.push_back({kid, current.depth + 1});
+      } else if (++visited > maxNodes) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ShownSizeAccepted(const PageGeometry& geometry) {
+  const auto accepted = [](double size) { return size >= kMinPageSizePt && size <= kMaxPageSizePt; };
+  return accepted(geometry.ShownWidth()) && accepted(geometry.ShownHeight());
+}
 
 void PdfDocument::Changed() {
   modified = true;
@@ -111,6 +177,9 @@ std::shared_ptr<PdfDocument> ParseDocument(std::string bytes, const char* passwo
     document->qpdf = std::make_unique<QPDF>();
     document->qpdf->setSuppressWarnings(true);
     document->qpdf->processMemoryFile("form.pdf", document->bytes.data(), document->bytes.size(), password);
+    if (!PageTreeWithinBounds(*document->qpdf)) {
+      return nullptr;
+    }
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*document->qpdf).getAllPages()) {
       document->pages.push_back(page.getObjectHandle());
     }
@@ -118,7 +187,10 @@ std::shared_ptr<PdfDocument> ParseDocument(std::string bytes, const char* passwo
       return nullptr;
     }
     for (const QPDFObjectHandle& page : document->pages) {
-      GeometryOf(page);  // a page tree qpdf cannot walk fails here, not later
+      // GeometryOf also makes a page tree qpdf cannot walk fail here, not later.
+      if (!ShownSizeAccepted(GeometryOf(page))) {
+        return nullptr;
+      }
     }
   } catch (...) {
     return nullptr;

@@ -54,7 +54,11 @@ struct PdfDocument {
 // The visible area and rotation of a page, computed the way the rasteriser shows it.
 PageGeometry GeometryOf(QPDFObjectHandle page);
 
-// Parses PDF bytes; nullptr (never an exception) when they are not a PDF with at least one page.
+// Whether the shown width and height both lie in [kMinPageSizePt, kMaxPageSizePt].
+bool ShownSizeAccepted(const PageGeometry& geometry);
+
+// Parses PDF bytes; nullptr (never an exception) when they are not a PDF with at least one page or
+// break a bound OpenPDF documents.
 std::shared_ptr<PdfDocument> ParseDocument(std::string bytes, const char* password);
 
 uint32_t RegisterDocument(std::shared_ptr<PdfDocument> document);

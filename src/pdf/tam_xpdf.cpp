@@ -92,13 +92,11 @@ bool GetPageSize(uint32_t handle, int32_t page, int32_t& width, int32_t& height)
   }
   try {
     const PageGeometry geometry = GeometryOf(*pageObject);
-    const double shownWidth = std::lround(geometry.ShownWidth());
-    const double shownHeight = std::lround(geometry.ShownHeight());
-    if (shownWidth > INT32_MAX || shownHeight > INT32_MAX) {
+    if (!ShownSizeAccepted(geometry)) {
       return false;
     }
-    width = static_cast<int32_t>(shownWidth);
-    height = static_cast<int32_t>(shownHeight);
+    width = static_cast<int32_t>(std::lround(geometry.ShownWidth()));
+    height = static_cast<int32_t>(std::lround(geometry.ShownHeight()));
     return true;
   } catch (...) {
     return false;

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/minimal_pdf.h"
 #include "pdf/tam_pdf_engine.h"
 #include "pdf/tam_xpdf_annotation.h"
-#include "fixtures/minimal_pdf.h"
 #include "support/temp_folder.h"
 
 namespace TamXPdf {
 namespace {
 
+using quadrata::fixtures::DeepPageTreeObjects;
+using quadrata::fixtures::MakeDeepPageTreePdf;
 using quadrata::fixtures::MakeMinimalPdf;
 using quadrata::fixtures::MakeMinimalPdfPages;
+using quadrata::fixtures::MakePdfOfObjects;
 using quadrata::fixtures::MinimalPdfPage;
 
 uint32_t OpenString(const std::string& pdf) { return OpenPDFMem(pdf.data(), pdf.size(), nullptr, nullptr); }
@@ -165,6 +168,117 @@ TEST(TamXPdf, BadInputGivesNoHandle) {
       EXPECT_TRUE(GetPageSize(handle, 1, width, height)) << cut;
       ClosePDF(handle);
     }
+  }
+}
+
+// The catalog names the deepest node of the tree; qpdf climbs its /Parent chain to the top first.
+std::string DeepTreeEnteredAtTheBottom(int depth) {
+  std::vector<std::string> objects = DeepPageTreeObjects(depth);
+  objects[0] = "<< /Type /Catalog /Pages " + std::to_string(1 + depth) + " 0 R >>";
+  return MakePdfOfObjects(objects);
+}
+
+// Each node lists the one below it twice: 2^depth paths over depth + 2 objects.
+std::string DoubledPageTree(int depth) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+  for (int node = 2; node < 2 + depth; ++node) {
+    const std::string kid = std::to_string(node + 1) + " 0 R";
+    objects.push_back("<< /Type /Pages /Kids [" + kid + " " + kid + "] /Count 1 >>");
+  }
+  objects.push_back("<< /Type /Page /MediaBox [0 0 612 792] >>");
+  return MakePdfOfObjects(objects);
+}
+
+TEST(TamXPdf, PageTreeIsWalkedWithinBounds) {
+  const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+  const std::string letter = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+  struct Case {
+    const char* what;
+    std::string pdf;
+    int32_t pages;  // 0: refused
+  };
+  const Case cases[] = {
+      {"20 levels", MakeDeepPageTreePdf(20), 1},
+      {"as deep as allowed", MakeDeepPageTreePdf(kMaxPageTreeDepth), 1},
+      {"a level deeper", MakeDeepPageTreePdf(kMaxPageTreeDepth + 1), 0},
+      {"100,000 levels", MakeDeepPageTreePdf(100000), 0},
+      {"100,000 levels entered at the bottom", DeepTreeEnteredAtTheBottom(100000), 0},
+      {"kids lead back to the top",
+       MakePdfOfObjects({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 4 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"}),
+       0},
+      {"a node under two parents, 64 levels over", DoubledPageTree(64), 0},
+      {"a page listed twice",
+       MakePdfOfObjects({catalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", letter}), 2},
+  };
+  for (const Case& c : cases) {
+    const uint32_t handle = OpenString(c.pdf);
+    if (c.pages == 0) {
+      EXPECT_EQ(handle, 0u) << c.what;
+      ClosePDF(handle);
+      continue;
+    }
+    ASSERT_NE(handle, 0u) << c.what;
+    int32_t count = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_TRUE(GetPageCount(handle, count)) << c.what;
+    EXPECT_EQ(count, c.pages) << c.what;
+    EXPECT_TRUE(GetPageSize(handle, c.pages, width, height)) << c.what;
+    EXPECT_EQ(width, 612) << c.what;
+    EXPECT_EQ(height, 792) << c.what;
+    ClosePDF(handle);
+  }
+}
+
+TEST(TamXPdf, PagesOfImpossibleSizeAreRefused) {
+  const auto page = [](std::string mediaBox, std::vector<double> cropBox = {}) {
+    MinimalPdfPage made;
+    made.mediaBox = std::move(mediaBox);
+    made.cropBox = std::move(cropBox);
+    return made;
+  };
+  struct Case {
+    const char* what;
+    MinimalPdfPage page;
+    bool opens = false;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  const Case cases[] = {
+      {"letter", page("[0 0 612 792]"), true, 612, 792},
+      {"inverted", page("[0 0 -612 -792]"), true, 612, 792},
+      {"empty array is Letter", page("[]"), true, 612, 792},
+      {"none is Letter", page("null"), true, 612, 792},
+      {"no height is Letter", page("[0 0 612 0]"), true, 612, 792},
+      {"too large to be finite is Letter", page("[0 0 1" + std::string(400, '0') + " 792]"), true, 612, 792},
+      {"smallest", page("[0 0 1 1]"), true, 1, 1},
+      {"largest", page("[-7200 -7200 7200 7200]"), true, 14400, 14400},
+      {"largest one way only", page("[0 0 100 14400]"), true, 100, 14400},
+      {"300,000,000 points", page("[0 0 300000000 300000000]")},
+      {"a point too wide", page("[0 0 14401 792]")},
+      {"a fraction too tall", page("[0 0 612 14400.4]")},
+      {"a fifth of a point", page("[0 0 0.2 0.2]")},
+      {"short of a point high", page("[0 0 612 0.9]")},
+      {"huge, cropped to Letter", page("[0 0 300000000 300000000]", {0, 0, 612, 792}), true, 612, 792},
+      {"cropped to a sliver", page("[0 0 612 792]", {0, 0, 0.5, 792})},
+  };
+  for (const Case& c : cases) {
+    const uint32_t handle = OpenString(MakeMinimalPdfPages({c.page}));
+    // Any page of a document can refuse it, not only the first.
+    const uint32_t second = OpenString(MakeMinimalPdfPages({MinimalPdfPage{}, c.page}));
+    EXPECT_EQ(handle != 0, c.opens) << c.what;
+    EXPECT_EQ(second != 0, c.opens) << c.what;
+    int32_t width = -1;
+    int32_t height = -1;
+    if (c.opens && handle != 0) {
+      EXPECT_TRUE(GetPageSize(handle, 1, width, height)) << c.what;
+      EXPECT_EQ(width, c.width) << c.what;
+      EXPECT_EQ(height, c.height) << c.what;
+    }
+    ClosePDF(handle);
+    ClosePDF(second);
   }
 }
 
