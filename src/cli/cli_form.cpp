@@ -1,5 +1,7 @@
 #include "cli/cli_form.h"
 
+#include <cstdio>
+
 #include "cli/cli_command.h"
 #include "formats/form_file.h"
 #include "formats/program_config.h"
@@ -12,7 +14,14 @@ CliForm::CliForm() { LoadProgramConfig(); }
 CliForm::~CliForm() { CloseFormFile(doc, TamXPdf::DefaultEngine()); }
 
 int CliForm::Open(const std::string& path) {
-  return OpenFormFile(doc, path, TamXPdf::DefaultEngine()) == OpenResult::Ok ? kExitOk : kExitRefused;
+  if (OpenFormFile(doc, path, TamXPdf::DefaultEngine()) != OpenResult::Ok) return kExitRefused;
+  if (doc.dirty && !doc.saveFailure.empty()) ReportSaveFailure(doc, path);
+  return kExitOk;
+}
+
+void ReportSaveFailure(const FormDocument& doc, const std::string& path) {
+  std::fprintf(stderr, "Error saving file: %s\n", path.c_str());
+  if (!doc.saveFailure.empty()) std::fprintf(stderr, "%s\n", doc.saveFailure.c_str());
 }
 
 const char* KindName(const Field& box) {

@@ -16,11 +16,15 @@ class CliForm {
   CliForm& operator=(const CliForm&) = delete;
 
   // Opens the form; on failure the message has gone to stderr and the exit code is returned.
-  // Returns kExitOk when the form is open.
+  // Returns kExitOk when the form is open. When opening changed the form but it could not be saved,
+  // that is reported on stderr and the form stays open, changed.
   int Open(const std::string& path);
 
   FormDocument doc;
 };
+
+// "Error saving file: PATH" and, on a line of its own, why the last save of doc failed; to stderr.
+void ReportSaveFailure(const FormDocument& doc, const std::string& path);
 
 // Lower-case letters for a box kind: "text", "barcode", "cid".
 const char* KindName(const Field& box);

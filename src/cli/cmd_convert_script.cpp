@@ -38,7 +38,7 @@ int RunConvertScript(const std::vector<std::string>& args) {
   NormalizeJsScript(doc, doc.jsScript);
   doc.MarkDirty();
   if (!SaveFormFile(doc)) {
-    std::fprintf(stderr, "convert-script: %s could not be saved\n", args[0].c_str());
+    ReportSaveFailure(doc, args[0]);
     return kExitRefused;
   }
   std::printf("%s\n", args[0].c_str());

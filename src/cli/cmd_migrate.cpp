@@ -15,7 +15,10 @@ int RunMigrate(const std::vector<std::string>& args) {
   CliForm form;
   if (int code = form.Open(args[0])) return code;
   std::string list;
-  if (!UpdateFormSchema(form.doc, TamXPdf::DefaultEngine(), "", &list)) return kExitRefused;
+  if (!UpdateFormSchema(form.doc, TamXPdf::DefaultEngine(), "", &list)) {
+    if (!form.doc.saveFailure.empty()) ReportSaveFailure(form.doc, args[0]);
+    return kExitRefused;
+  }
   if (form.doc.PageCount() == 0) return kExitRefused;  // converted, but it did not open again
   if (!list.empty()) std::printf("%s\n", list.c_str());
   return kExitOk;

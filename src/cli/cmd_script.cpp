@@ -34,8 +34,7 @@ int RunScript(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const Registrar kRegister({"script",
-                           "FORM --ruby|--js [--full]  (the built script; --full with box data)",
+const Registrar kRegister({"script", "FORM --ruby|--js [--full]  (the built script; --full with box data)",
                            &RunScript});
 
 }  // namespace

@@ -32,7 +32,7 @@ int RunTestData(const std::vector<std::string>& args) {
     return kExitRefused;
   }
   if (!SaveFormFile(form.doc)) {
-    std::fprintf(stderr, "Error saving file: %s\n", args[1].c_str());
+    ReportSaveFailure(form.doc, args[1]);
     return kExitRefused;
   }
   return kExitOk;

@@ -80,7 +80,9 @@ bool IsProfileName(const std::string& prefix) {
 // The settled form reference; true when it replaced the one taken from the file name.
 bool SettleFormReference(FormDocument& doc) {
   if (IsFormReference(doc.formRef)) return false;
-  if (!doc.properties.docid.empty()) {
+  // The reference names files beside the form (the rename list), so a docid that is not a plain file
+  // name is not taken as one.
+  if (IsPlainFileName(doc.properties.docid)) {
     doc.formRef = Lower(doc.properties.docid);
   } else if (IsFormReference(doc.formRefRead)) {
     doc.formRef = doc.formRefRead;

@@ -1,6 +1,7 @@
 #include "formats/schema_updater.h"
 
 #include "formats/form_file.h"
+#include "formats/work_files.h"
 #include "model/prompter.h"
 #include "model/trace.h"
 #include "scripts/test_data_files.h"
@@ -95,7 +96,7 @@ std::string RenameScriptIdentifiers(const std::string& script,
   return out;
 }
 
-int UpdateSchema(const std::string& path, PdfEngine& pdf) {
+int UpdateSchema(const std::string& path, PdfEngine& pdf, std::string* saveFailure) {
   QuietPrompter quiet;
   PrompterScope scope(&quiet);
   FormDocument doc;
@@ -107,7 +108,10 @@ int UpdateSchema(const std::string& path, PdfEngine& pdf) {
     doc.jsScript = RenameScriptIdentifiers(doc.jsScript, renamed);
     doc.scripts.calculations = RenameScriptIdentifiers(doc.scripts.calculations, renamed);
     doc.MarkDirty();
-    if (!SaveFormFile(doc)) result = kSchemaSaveFailed;
+    if (!SaveFormFile(doc)) {
+      result = kSchemaSaveFailed;
+      if (saveFailure) *saveFailure = doc.saveFailure;
+    }
   }
   CloseFormFile(doc, pdf);
   return result;
@@ -117,12 +121,16 @@ bool UpdateFormSchema(FormDocument& doc, PdfEngine& pdf, const std::string& path
   const bool ownForm = path.empty();
   const std::string target = ownForm ? doc.path : path;
   if (ownForm && (target.empty() || !SaveFormFile(doc))) return false;
-  int result = UpdateSchema(target, pdf);
+  std::string saveFailure;
+  int result = UpdateSchema(target, pdf, &saveFailure);
   if (result != kSchemaUpdated)
     CurrentPrompter().Show("An error occurred during the schema conversion.", "ERROR");
   if (ownForm) {
     bool reopened = OpenFormFile(doc, target, pdf) == OpenResult::Ok;
-    if (result == kSchemaUpdated && reopened) {
+    if (result == kSchemaSaveFailed) doc.saveFailure = saveFailure;
+    if (result == kSchemaUpdated && reopened && !IsPlainFileName(doc.formRef + "_map.csv")) {
+      Trace("schema update: no rename list for the form reference " + doc.formRef + "\n");
+    } else if (result == kSchemaUpdated && reopened) {
       const std::string list = doc.folder + doc.formRef + "_map.csv";
       bool any = false;
       for (int32_t p = 0; p < doc.PageCount() && !any; ++p)

@@ -19,7 +19,8 @@ enum SchemaUpdateResult : int {
 // numbered per page in list order). The counter box and company-identifier boxes keep their names.
 // Each renamed box records its old name as its previous name, and the stored scripts follow the
 // new names. The file is replaced only by a whole new archive. Shows no message.
-int UpdateSchema(const std::string& path, PdfEngine& pdf);
+// When the converted form cannot be saved, saveFailure (if given) says why.
+int UpdateSchema(const std::string& path, PdfEngine& pdf, std::string* saveFailure = nullptr);
 
 // The renames UpdateSchema makes in doc (old name -> new name), applied to the boxes and the
 // name index. Exposed for the tests.

@@ -38,6 +38,11 @@ int RemoveOrphanedFiles(const std::string& folder);
 std::string WorkFolder(RunMode mode);
 std::string WorkFolderCon(RunMode mode);
 
+// True when `name` can be used as one file name inside a folder: not empty, not "." or "..", no "/" or
+// "\\", no control characters, at most 200 bytes. Names taken from a form's content must pass this
+// before a path is built from them, so that no form can make us write outside the folder meant.
+bool IsPlainFileName(const std::string& name);
+
 // Whole-file helpers that report failure instead of throwing.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -2,11 +2,11 @@
 // passes unzip -t. quadrata-cli runs on those files as a user would run it.
 #include <gtest/gtest.h>
 
+#include "fixtures/minimal_pdf.h"
 #include "formats/form_file.h"
 #include "formats/zip_reader.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
-#include "fixtures/minimal_pdf.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -125,6 +125,44 @@ TEST_F(FormFileInterop, CliReportsAndRefuses) {
   EXPECT_EQ(converted.exitCode, 0);
   EXPECT_EQ(converted.output, folder_.File("doc.zip") + "\n");
   ExpectUnzipTestPasses(folder_.File("doc.zip"));
+}
+
+// A save that fails says why on a line of its own. The file-size limit of the shell makes every write
+// past 4 KiB fail with EFBIG (the signal it would raise is ignored), which a root user cannot bypass
+// the way it bypasses a read-only folder; the work files of the opening stay below it.
+TEST_F(FormFileInterop, CliSaysWhyASaveFailed) {
+  std::string noise(64 * 1024, '\0');
+  uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  test::WriteFile(folder_.File("noise.bin"), noise);
+  const auto limited = [&](const std::string& command) {
+    return test::RunProgram({"sh", "-c", "trap '' XFSZ; ulimit -f 8; exec " + command});
+  };
+  for (const std::string name : {"Abcd1234.zip", "new form.zip"}) {
+    test::ProgramResult made = test::RunProgram(
+        {"sh", "-c", "cd '" + folder_.Path() + "' && zip -q -0 '" + name + "' doc.pdf doc.xml noise.bin"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+  }
+  test::WriteFile(folder_.File("in.dat"), "box2_1=changed\n");
+
+  const std::string form = folder_.File("Abcd1234.zip");
+  const std::string before = test::ReadFile(form);
+  test::ProgramResult load = limited(std::string(QUADRATA_CLI_PATH) + " test-data load '" + form + "' '" +
+                                     folder_.File("in.dat") + "'");
+  EXPECT_EQ(load.exitCode, 1);
+  EXPECT_EQ(load.output, "Error saving file: " + form + "\nFile too large\n");
+  EXPECT_TRUE(test::ReadFile(form) == before);
+
+  // Opening "new form.zip" settles its reference and must save at once; the failure is told, and the
+  // subcommand still reports on the form.
+  const std::string renamed = folder_.File("new form.zip");
+  test::ProgramResult info = limited(std::string(QUADRATA_CLI_PATH) + " info '" + renamed + "'");
+  EXPECT_EQ(info.exitCode, 0) << info.output;
+  EXPECT_EQ(info.output.rfind("Error saving file: " + renamed + "\nFile too large\n", 0), 0u) << info.output;
+  EXPECT_NE(info.output.find("pages: 2\n"), std::string::npos) << info.output;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/minimal_pdf.h"
 #include "pdf/tam_xpdf.h"
 #include "pdf/tam_xpdf_annotation.h"
 #include "pdf/tam_xpdf_template.h"
-#include "fixtures/minimal_pdf.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 

@@ -82,9 +82,12 @@ class ZipInterop : public ::testing::Test {
   }
 
   // An archive made by Info-ZIP (with its extra fields), optionally encrypted with `password`.
-  std::string InfoZip(const std::string& name, const char* password) {
+  std::string InfoZip(const std::string& name, const char* password, bool zip64 = false) {
     const std::string archive = folder.File(name);
     std::vector<std::string> arguments = {"zip", "-q", "-j"};
+    if (zip64) {
+      arguments.push_back("-fz");  // Zip64 records, as streaming writers make them, whatever the sizes
+    }
     if (password) {
       arguments.push_back("-P");
       arguments.push_back(password);
@@ -170,6 +173,30 @@ TEST_F(ZipInterop, WriterOutputPassesUnzipAndKeepsInfoZipMembersIntact) {
   ASSERT_TRUE(again.Commit());
   ExpectUnzipTestPasses(archive);
   EXPECT_TRUE(UnzipMember(archive, "doc.pdf") == pdf);
+}
+
+TEST_F(ZipInterop, Zip64ArchivesAreReadAndKeptWhole) {
+  const std::string archive = InfoZip("zip64.zip", nullptr, true);
+  ZipReader reader(archive);
+  ASSERT_TRUE(reader.IsOpen());
+  ZipReader::EntryInfo info;
+  ASSERT_TRUE(reader.GetEntryInfo("doc.xml", info));
+  EXPECT_EQ(info.uncompressedSize, xml.size());
+  std::string out;
+  ASSERT_TRUE(reader.ReadMember("doc.pdf", out));
+  EXPECT_TRUE(out == pdf);
+  ASSERT_TRUE(reader.ReadMember("doc.props", out));
+  EXPECT_EQ(out, props);
+
+  ZipWriter writer(archive);
+  ASSERT_TRUE(writer.AddFromMem("[Global]\nTaxtables=3\n", 21, "doc.link"));
+  ASSERT_TRUE(writer.Commit());
+  ExpectUnzipTestPasses(archive);
+  EXPECT_TRUE(UnzipMember(archive, "doc.pdf") == pdf);
+  EXPECT_EQ(UnzipMember(archive, "doc.props"), props);
+  ZipReader again(archive);
+  ASSERT_TRUE(again.ReadMember("doc.xml", out));
+  EXPECT_EQ(out, xml);
 }
 
 TEST_F(ZipInterop, StreamedMembersKeepTheirDataDescriptors) {

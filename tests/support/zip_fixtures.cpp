@@ -96,4 +96,85 @@ StoredMember ReadStoredMember(const std::string& path, const std::string& name) 
   return result;
 }
 
+namespace {
+
+void Put16(std::string& out, uint32_t value) {
+  out += static_cast<char>(value & 0xff);
+  out += static_cast<char>((value >> 8) & 0xff);
+}
+
+void Put32(std::string& out, uint32_t value) {
+  Put16(out, value & 0xffff);
+  Put16(out, value >> 16);
+}
+
+uint32_t CrcOf(const std::string& data) {
+  return static_cast<uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+}  // namespace
+
+std::string RawLocalRecord(const RawMember& member) {
+  std::string out;
+  Put32(out, 0x04034b50);
+  Put16(out, 10);  // version needed
+  Put16(out, 0);   // flags
+  Put16(out, 0);   // stored
+  Put32(out, 0x58A36000);
+  Put32(out, CrcOf(member.data));
+  Put32(out, static_cast<uint32_t>(member.data.size()));
+  Put32(out, static_cast<uint32_t>(member.data.size()));
+  Put16(out, static_cast<uint32_t>(member.name.size()));
+  Put16(out, 0);
+  return out + member.name + member.data;
+}
+
+std::string MakeRawZip(const RawZip& zip) {
+  std::string out;
+  std::vector<uint32_t> offsets;
+  for (const RawMember& member : zip.members) {
+    offsets.push_back(static_cast<uint32_t>(out.size()));
+    out += RawLocalRecord(member);
+  }
+  std::vector<RawDirectoryEntry> directory = zip.directory;
+  if (directory.empty()) {
+    for (size_t i = 0; i < zip.members.size(); ++i) directory.push_back({i, "", 0});
+  }
+  const auto directoryOffset = static_cast<uint32_t>(out.size());
+  for (const RawDirectoryEntry& entry : directory) {
+    const RawMember& member = zip.members[entry.member];
+    const std::string& name = entry.name.empty() ? member.name : entry.name;
+    Put32(out, 0x02014b50);
+    Put16(out, (3 << 8) | 20);
+    Put16(out, 10);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, 0x58A36000);
+    Put32(out, CrcOf(member.data));
+    Put32(out, static_cast<uint32_t>(member.data.size()));
+    Put32(out, static_cast<uint32_t>(member.data.size()));
+    Put16(out, static_cast<uint32_t>(name.size()));
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, 0100644u << 16);
+    Put32(out, static_cast<uint32_t>(offsets[entry.member] + entry.offsetShift));
+    out += name;
+  }
+  const auto directorySize = static_cast<uint32_t>(out.size() - directoryOffset);
+  const uint32_t count = zip.claimedEntries >= 0 ? static_cast<uint32_t>(zip.claimedEntries)
+                                                 : static_cast<uint32_t>(directory.size());
+  Put32(out, 0x06054b50);
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, count);
+  Put16(out, count);
+  Put32(out, directorySize);
+  Put32(out, directoryOffset);
+  Put16(out, 0);
+  return out;
+}
+
 }  // namespace quadrata::test

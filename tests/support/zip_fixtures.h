@@ -38,4 +38,26 @@ struct StoredMember {
 
 StoredMember ReadStoredMember(const std::string& path, const std::string& name);
 
+// An archive of stored members written byte by byte, whose central directory says whatever a test
+// wants: each directory entry names a member record by index and may carry another name, and the end
+// record may claim another entry count. Member records are laid out back to back from offset 0.
+struct RawMember {
+  std::string name;
+  std::string data;
+};
+struct RawDirectoryEntry {
+  size_t member = 0;         // the member record it points at
+  std::string name;          // empty: the member's own name
+  uint64_t offsetShift = 0;  // added to the member record's offset
+};
+struct RawZip {
+  std::vector<RawMember> members;
+  std::vector<RawDirectoryEntry> directory;  // empty: one honest entry per member
+  int claimedEntries = -1;                   // -1: the true count
+};
+std::string MakeRawZip(const RawZip& zip);
+
+// The local record (header and stored data) that MakeRawZip writes for one member.
+std::string RawLocalRecord(const RawMember& member);
+
 }  // namespace quadrata::test

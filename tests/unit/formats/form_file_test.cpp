@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "fixtures/minimal_pdf.h"
 #include "formats/zip_reader.h"
 #include "formats/zip_writer.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
-#include "fixtures/minimal_pdf.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixtures.h"
 
@@ -22,7 +22,8 @@ const char* kXmlHead =
     "<!DOCTYPE form SYSTEM \"http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd\">\n";
 
 std::string Pdf(int pages = 2) {
-  return fixtures::MakeMinimalPdf(std::vector<std::pair<double, double>>(static_cast<size_t>(pages), {612, 792}));
+  return fixtures::MakeMinimalPdf(
+      std::vector<std::pair<double, double>>(static_cast<size_t>(pages), {612, 792}));
 }
 
 std::string TextBoxXml(const std::string& name, int link = 0) {

@@ -1,12 +1,12 @@
 // JavaScript forms through the form file container: opened, saved and opened again.
 #include <gtest/gtest.h>
 
+#include "fixtures/minimal_pdf.h"
 #include "formats/form_file.h"
 #include "formats/zip_reader.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
 #include "scripts/js_script.h"
-#include "fixtures/minimal_pdf.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixtures.h"

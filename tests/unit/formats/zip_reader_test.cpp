@@ -1,6 +1,7 @@
 #include "formats/zip_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "support/temp_folder.h"
@@ -246,6 +247,60 @@ TEST(ZipReader, GarbageTruncatedOrMissingArchivesDoNotOpen) {
   }
   EXPECT_FALSE(ZipReader(folder.File("missing.zip")).IsOpen());
   EXPECT_FALSE(ZipReader(folder.Path()).IsOpen());
+}
+
+// Directories that lie about the members: each must be refused when the archive opens, before any
+// member is read, since a save would otherwise copy what they describe.
+TEST(ZipReader, DirectoriesThatDoNotDescribeTheirMembersAreRefused) {
+  TempFolder folder;
+  const test::RawMember pdf{"doc.pdf", Pattern(4096)};
+  const test::RawMember xml{"doc.xml", "<form/>"};
+  // A member whose data holds a complete local record of its own, for an entry pointing inside it.
+  const test::RawMember nested{"doc.rb", test::RawLocalRecord({"doc.js", "var x;"})};
+
+  std::vector<test::RawDirectoryEntry> aliasedSameName;
+  std::vector<test::RawDirectoryEntry> aliasedOtherNames;
+  for (int i = 0; i < 4001; ++i) {
+    aliasedSameName.push_back({0, "", 0});
+    aliasedOtherNames.push_back({0, "copy" + std::to_string(i), 0});
+  }
+  const size_t nestedShift = test::RawLocalRecord({nested.name, ""}).size();
+
+  struct Case {
+    const char* what;
+    test::RawZip zip;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"honest", {{pdf, xml}, {}, -1}, true},
+      {"4,001 entries of one member under its name", {{pdf}, aliasedSameName, -1}, false},
+      {"4,001 entries of one member under other names", {{pdf}, aliasedOtherNames, -1}, false},
+      {"an entry inside another member's data",
+       {{pdf, nested}, {{0, "", 0}, {1, "", 0}, {1, "doc.js", nestedShift}}, -1},
+       false},
+      {"end record claims 65,535 entries", {{pdf, xml}, {}, 65535}, false},
+      {"end record claims fewer entries", {{pdf, xml}, {}, 1}, false},
+      {"two entries, one name", {{pdf, xml}, {{0, "", 0}, {1, "doc.pdf", 0}}, -1}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File("raw.zip");
+    ASSERT_TRUE(WriteFile(path, test::MakeRawZip(c.zip))) << c.what;
+    ZipReader reader(path);
+    EXPECT_EQ(reader.IsOpen(), c.opens) << c.what;
+    std::string out;
+    EXPECT_EQ(reader.ReadMember("doc.pdf", out), c.opens) << c.what;
+    if (c.opens) {
+      EXPECT_EQ(out, pdf.data);
+    }
+  }
+}
+
+TEST(ZipReader, OnlyRegularFilesAreOpenedAndNeverWaitedOn) {
+  TempFolder folder;
+  const std::string fifo = folder.File("form.zip");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that opened the FIFO for reading would block here for ever, with no writer.
+  EXPECT_FALSE(ZipReader(fifo).IsOpen());
 }
 
 }  // namespace
