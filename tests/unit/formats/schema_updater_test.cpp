@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formats/form_file.h"
 #include "formats/zip_writer.h"
 #include "model/prompter.h"
@@ -126,6 +128,28 @@ TEST_F(SchemaUpdate, GivenPathIsConvertedWithoutTouchingTheOpenForm) {
   EXPECT_FALSE(UpdateFormSchema(doc_, TamXPdf::DefaultEngine(), folder_.File("missing.zip")));
   ASSERT_FALSE(prompter_.messages.empty());
   EXPECT_EQ(prompter_.messages.back().text, "An error occurred during the schema conversion.");
+}
+
+// The form reference names the rename list beside the form; one taken from a hostile docid must not
+// lead the list anywhere else.
+TEST_F(SchemaUpdate, ADocidThatIsNoPlainNameIsNotTakenAsTheFormReference) {
+  test::TempFolder outside;
+  const std::string escape = "../../../../../../../.." + outside.Path() + "/x";
+  for (const std::string& docid : {escape, std::string("/") + outside.Path() + "/x", std::string("a/b")}) {
+    std::string path = MakeOldForm("new form.zip");
+    ZipWriter props(path);
+    const std::string text = "<props docid=\"" + docid + "\"/>";
+    ASSERT_TRUE(props.AddFromMem(text.data(), text.size(), "doc.props"));
+    ASSERT_TRUE(props.Commit());
+
+    ASSERT_EQ(OpenFormFile(doc_, path, TamXPdf::DefaultEngine()), OpenResult::Ok) << docid;
+    EXPECT_EQ(doc_.formRef, "abcd1234") << "the reference of doc.xml, not " << docid;
+    std::string list;
+    ASSERT_TRUE(UpdateFormSchema(doc_, TamXPdf::DefaultEngine(), "", &list)) << docid;
+    EXPECT_EQ(list, folder_.File("abcd1234_map.csv")) << docid;
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path())) << docid;
+    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+  }
 }
 
 TEST(SchemaRename, IdentifiersAreRenamedWholeOnly) {
