@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <atomic>
 #include <climits>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,11 @@ extern const std::string_view kBundledDtd;
 
 namespace {
 
-void ParseDtd(XML_Parser parser, const char* context, std::string_view dtd) {
-  XML_Parser entity = XML_ExternalEntityParserCreate(parser, context, nullptr);
+std::atomic<unsigned long> loadCount{0};
+
+void ParseDtd(XML_Parser parser, std::string_view dtd) {
+  // A null context is Expat's mark for a parameter entity, which the external subset is.
+  XML_Parser entity = XML_ExternalEntityParserCreate(parser, nullptr, nullptr);
   if (!entity) return;
   if (dtd.size() <= static_cast<size_t>(INT_MAX) &&
       XML_Parse(entity, dtd.data(), static_cast<int>(dtd.size()), XML_TRUE) == XML_STATUS_OK) {
@@ -86,10 +90,13 @@ bool DtdSource::FetchHttps(const std::string& host, int port, const std::string&
   return status == 200;
 }
 
-bool DtdSource::Load(XML_Parser parser, const char* context, const char* systemId) {
+unsigned long DtdSource::LoadCount() { return loadCount.load(); }
+
+bool DtdSource::Load(XML_Parser parser, const char* systemId) {
+  ++loadCount;
   const FormXmlConfig& config = XmlConfig();
   if (!config.fetchDtd) {
-    ParseDtd(parser, context, kBundledDtd);
+    ParseDtd(parser, kBundledDtd);
     return true;
   }
   std::string host;
@@ -99,7 +106,7 @@ bool DtdSource::Load(XML_Parser parser, const char* context, const char* systemI
   if (host.empty() || path.empty()) return false;
   std::string body;
   if (!FetchHttps(host, config.dtdPort, path, body)) return false;
-  ParseDtd(parser, context, body);
+  ParseDtd(parser, body);
   return true;
 }
 

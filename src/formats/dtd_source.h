@@ -10,10 +10,14 @@ namespace quadrata {
 // HTTPS from the DTD host as the [XML] settings say.
 class DtdSource {
  public:
-  // Resolves the doctype's system identifier and parses the DTD through an external-entity
-  // parser of `parser`. Returns false when a fetch was due and failed (no connection, an
-  // HTTP status other than 200); a DTD that arrives but does not parse is ignored.
-  static bool Load(XML_Parser parser, const char* context, const char* systemId);
+  // Resolves the doctype's system identifier and parses the DTD as the external subset of
+  // `parser`. Returns false when a fetch was due and failed (no connection, an HTTP status other
+  // than 200); a DTD that arrives but does not parse is ignored.
+  static bool Load(XML_Parser parser, const char* systemId);
+
+  // How many times Load has run in this process: a document must cost one DTD at most, however
+  // many entities it references.
+  static unsigned long LoadCount();
 
   // Splits "http://host/a/b" into host and "/a/b"; false unless it is an http: address with both.
   static bool SplitSystemId(const std::string& systemId, std::string& host, std::string& path);

@@ -1,6 +1,7 @@
 #include "formats/expat_handler.h"
 
 #include <climits>
+#include <cstring>
 
 namespace quadrata {
 
@@ -11,6 +12,7 @@ CExpatHandler::CExpatHandler(const char* encoding) : parser_(XML_ParserCreate(en
   XML_SetCharacterDataHandler(parser_, &OnText);
   XML_SetProcessingInstructionHandler(parser_, &OnPi);
   XML_SetCdataSectionHandler(parser_, &OnStartCdata, &OnEndCdata);
+  XML_SetStartDoctypeDeclHandler(parser_, &OnStartDoctype);
   XML_SetExternalEntityRefHandler(parser_, &OnExternalEntity);
   // The external entity handler receives the parser, not the user data; this makes them the same.
   XML_SetExternalEntityRefHandlerArg(parser_, this);
@@ -60,11 +62,28 @@ void CExpatHandler::OnEndCdata(void* self) {
   if (!h->stopped_) h->EndCdata();
 }
 
+void CExpatHandler::OnStartDoctype(void* self, const XML_Char* /*name*/, const XML_Char* systemId,
+                                   const XML_Char* /*publicId*/, int /*hasInternalSubset*/) {
+  auto* h = static_cast<CExpatHandler*>(self);
+  // Expat's copy is gone once this returns; the subset is asked for later, at the doctype's end.
+  if (systemId) h->doctypeSystemId_ = systemId;
+}
+
 int CExpatHandler::OnExternalEntity(XML_Parser parser, const XML_Char* context, const XML_Char* base,
                                     const XML_Char* systemId, const XML_Char* publicId) {
   // With XML_SetExternalEntityRefHandlerArg the first argument is the handler object.
   auto* h = reinterpret_cast<CExpatHandler*>(parser);
   if (h->stopped_) return XML_STATUS_OK;
+  // Our writers never emit an entity, so any external one but the DTD fails the parse rather than
+  // being skipped: read, it would pour any file or address into a box, and a few kilobytes of nested
+  // internal entities make a million references, each of which would cost a DTD parse or fetch if
+  // handed on. Expat asks for the subset and for parameter entities alike with a null context; the
+  // doctype's address tells them apart, and a parameter entity naming that address merely takes
+  // the subset's one turn.
+  const bool isSubset = !context && !h->subsetOffered_ && systemId && h->doctypeSystemId_ &&
+                        std::strcmp(systemId, h->doctypeSystemId_->c_str()) == 0;
+  if (!isSubset) return XML_STATUS_ERROR;
+  h->subsetOffered_ = true;
   return h->ExternalEntityRef(context, base, systemId, publicId);
 }
 

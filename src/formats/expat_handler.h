@@ -3,11 +3,14 @@
 #include <expat.h>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 namespace quadrata {
 
 // Base of every XML handler: owns one Expat parser and routes its events to virtual slots.
-// Once Stop() is called every later event is ignored.
+// Once Stop() is called every later event is ignored. Of the external entities only the document
+// type's own DTD subset is ever offered to the handler; every other one fails the parse.
 class CExpatHandler {
  public:
   // encoding overrides the document's declaration; null lets Expat honour the declaration.
@@ -34,7 +37,8 @@ class CExpatHandler {
   virtual void UnboundSlot2(const char* /*a*/, const char* /*b*/) {}
   virtual void UnboundSlot5(const char*, const char*, const char*, const char*, const char*) {}
   virtual void UnboundSlot4(const char*, const char*, const char*, const char*) {}
-  // The DTD and other external entities. The default accepts the reference and reads nothing.
+  // The document type's external DTD subset, offered once at most (context is null). The default
+  // accepts it and reads nothing.
   virtual int ExternalEntityRef(const char* /*context*/, const char* /*base*/, const char* /*systemId*/,
                                 const char* /*publicId*/) {
     return XML_STATUS_OK;
@@ -49,11 +53,15 @@ class CExpatHandler {
   static void XMLCALL OnPi(void* self, const XML_Char* target, const XML_Char* data);
   static void XMLCALL OnStartCdata(void* self);
   static void XMLCALL OnEndCdata(void* self);
+  static void XMLCALL OnStartDoctype(void* self, const XML_Char* name, const XML_Char* systemId,
+                                     const XML_Char* publicId, int hasInternalSubset);
   static int XMLCALL OnExternalEntity(XML_Parser parser, const XML_Char* context, const XML_Char* base,
                                       const XML_Char* systemId, const XML_Char* publicId);
 
   XML_Parser parser_ = nullptr;
   bool stopped_ = false;
+  std::optional<std::string> doctypeSystemId_;
+  bool subsetOffered_ = false;
 };
 
 }  // namespace quadrata

@@ -284,9 +284,9 @@ void CParserHandlers::EndElement(const char* name) {
 
 void CParserHandlers::ProcessingInstruction(const char* /*target*/, const char* /*data*/) {}
 
-int CParserHandlers::ExternalEntityRef(const char* context, const char* /*base*/, const char* systemId,
+int CParserHandlers::ExternalEntityRef(const char* /*context*/, const char* /*base*/, const char* systemId,
                                        const char* /*publicId*/) {
-  return DtdSource::Load(Parser(), context, systemId) ? XML_STATUS_OK : XML_STATUS_ERROR;
+  return DtdSource::Load(Parser(), systemId) ? XML_STATUS_OK : XML_STATUS_ERROR;
 }
 
 }  // namespace quadrata

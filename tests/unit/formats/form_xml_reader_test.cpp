@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/dtd_source.h"
 #include "formats/form_xml_writer.h"
 #include "formats/xml_text.h"
+#include "support/temp_folder.h"
 
 namespace quadrata {
 namespace {
 
-const char* kHead =
-    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n"
-    "<!DOCTYPE form SYSTEM \"http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd\">\n";
+const std::string kDtdAddress = "http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd";
+
+// The declaration and document type as the writer puts them, with an optional internal subset.
+std::string Head(const std::string& internalSubset = "") {
+  return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n<!DOCTYPE form SYSTEM \"" +
+         kDtdAddress + "\"" + (internalSubset.empty() ? "" : " [\n" + internalSubset + "]") + ">\n";
+}
+
+const std::string kHead = Head();
 
 bool Read(FormDocument& doc, int pages, const std::string& body, CParserHandlers** keep = nullptr) {
   doc.ResetPages(pages);
-  std::string xml = std::string(kHead) + body;
+  std::string xml = kHead + body;
   static std::unique_ptr<CParserHandlers> reader;
   reader = std::make_unique<CParserHandlers>(doc, &doc.References());
   bool ok = reader->Parse(xml.data(), xml.size());
@@ -203,6 +211,85 @@ TEST(FormXmlReader, MalformedXmlFails) {
                            "<form ref=\"x\"><page ref=\"pg1\"></form>", "<form ref=\"x\"></form><form/>"}) {
     FormDocument doc;
     EXPECT_FALSE(Read(doc, 1, body)) << body;
+  }
+}
+
+// doc.xml texts made to attack the reader. However many entities a text references, it costs one
+// DTD at most, and no box ever receives the contents of another file.
+class HostileFormXml : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::WriteFile(secretFile_, kSecret));
+    ASSERT_TRUE(test::WriteFile(declarationsFile_, "<!ENTITY leak \"" + std::string(kSecret) + "\">\n"));
+  }
+
+  static std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  }
+
+  // One barcode box whose value is `data`, where a read entity's text would land.
+  static std::string Form(const std::string& data) {
+    return "<form ref=\"abcd1234\"><page ref=\"pg1\"><code39 ref=\"b\"><data>" + data +
+           "</data><bbox left=\"1.0\" top=\"2.0\" right=\"3.0\" bottom=\"4.0\"/></code39></page></form>\n";
+  }
+
+  static constexpr const char* kSecret = "not-for-any-form-7f3a";
+  test::TempFolder folder_;
+  const std::string secretFile_ = folder_.File("secret.txt");
+  const std::string declarationsFile_ = folder_.File("declarations.ent");
+};
+
+TEST_F(HostileFormXml, NoTextCostsMoreThanOneDtdNorReadsAnotherFile) {
+  const std::string external = "<!ENTITY e SYSTEM \"anything\">\n";
+  struct Case {
+    const char* what;
+    std::string xml;
+    bool parses;
+    unsigned long dtdLoads;
+  } cases[] = {
+      {"the document type alone", kHead + Form("x"), true, 1},
+      {"an external entity declared and never referenced", Head(external) + Form("x"), true, 1},
+      {"an external entity referenced a million times through nested internal entities",
+       Head(external + "<!ENTITY k \"" + Repeat("&e;", 1000) + "\">\n<!ENTITY m \"" + Repeat("&k;", 1000) +
+            "\">\n") +
+           Form("&m;"),
+       false, 1},
+      {"an external entity referenced two million times", Head(external) + Form(Repeat("&e;", 2000000)),
+       false, 1},
+      {"an external entity naming a file", Head("<!ENTITY e SYSTEM \"" + secretFile_ + "\">\n") + Form("&e;"),
+       false, 1},
+      {"an external entity naming a file: address",
+       Head("<!ENTITY e SYSTEM \"file://" + secretFile_ + "\">\n") + Form("&e;"), false, 1},
+      {"an external entity naming the password file",
+       Head("<!ENTITY e SYSTEM \"/etc/passwd\">\n") + Form("&e;"), false, 1},
+      {"a parameter entity naming a file of declarations",
+       Head("<!ENTITY % p SYSTEM \"" + declarationsFile_ + "\">\n%p;\n") + Form("&leak;"), false, 0},
+      {"a parameter entity naming the DTD's own address, referenced three times",
+       Head("<!ENTITY % p SYSTEM \"" + kDtdAddress + "\">\n%p;%p;%p;\n") + Form("x"), false, 1},
+      {"a billion laughs of internal entities",
+       [] {
+         std::string subset = "<!ENTITY l0 \"lol\">\n";
+         for (int i = 1; i <= 9; ++i)
+           subset += "<!ENTITY l" + std::to_string(i) + " \"" +
+                     Repeat("&l" + std::to_string(i - 1) + ";", 10) + "\">\n";
+         return Head(subset) + Form("&l9;");
+       }(),
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    FormDocument doc;
+    doc.ResetPages(1);
+    CParserHandlers reader(doc, nullptr);
+    const unsigned long before = DtdSource::LoadCount();
+    EXPECT_EQ(reader.Parse(c.xml.data(), c.xml.size()), c.parses) << c.what << ": " << reader.ErrorText();
+    EXPECT_EQ(DtdSource::LoadCount() - before, c.dtdLoads) << c.what;
+    // Whatever was read before the refusal is checked through the writer, which shows every member.
+    doc.formRef = "abcd1234";
+    const std::string written = doc.BuildFormXml();
+    EXPECT_EQ(written.find(kSecret), std::string::npos) << c.what;
+    EXPECT_EQ(written.find("root:"), std::string::npos) << c.what;
   }
 }
 
