@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +52,13 @@ int MakeOwnedFile(const std::string& folder, std::string& path) {
   return fd;
 }
 
+bool MakeOwnedFolder(const std::string& parent, std::string& path) {
+  std::string pattern = WithSlash(parent) + "tam" + std::to_string(getpid()) + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return false;
+  path = pattern;
+  return true;
+}
+
 bool IsOwnedFileName(const std::string& fileName, long& pid) {
   // "tam", the process id, "-", the six characters mkstemp chose, then an optional extension.
   if (fileName.compare(0, 3, "tam") != 0) return false;
@@ -88,7 +96,12 @@ int RemoveOrphanedFiles(const std::string& folder) {
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     struct stat st {};
     const std::string path = base + name;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++removed;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    std::error_code error;
+    // remove_all deletes symbolic links inside a folder, never what they point at.
+    if ((S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ||
+        (S_ISDIR(st.st_mode) && std::filesystem::remove_all(path, error) > 0 && !error))
+      ++removed;
   }
   closedir(dir);
   return removed;

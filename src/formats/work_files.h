@@ -26,11 +26,14 @@ bool MakeWorkFile(std::string& path);
 // open for reading and writing, or -1 with errno set.
 int MakeOwnedFile(const std::string& folder, std::string& path);
 
+// Creates a new private folder so named under `parent`; false when none can be made.
+bool MakeOwnedFolder(const std::string& parent, std::string& path);
+
 // True when `fileName` is a scratch file name of this program; `pid` is then the process it belongs to.
 bool IsOwnedFileName(const std::string& fileName, long& pid);
 
-// Deletes the scratch files in `folder` whose process is no longer running, and gives how many went.
-// The files of a running process, this one included, are never touched.
+// Deletes the scratch files and folders in `folder` whose process is no longer running, and gives how
+// many went. Those of a running process, this one included, are never touched.
 int RemoveOrphanedFiles(const std::string& folder);
 
 // The work folder of the run mode under the temporary folder ("work/", "workdebug/", ...), and the

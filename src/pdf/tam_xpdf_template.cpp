@@ -11,6 +11,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
+#include "formats/work_files.h"
 #include "pdf/pdf_document_table.h"
 
 namespace TamXPdf {
@@ -110,7 +111,7 @@ bool ExportPDFBoxingTemplate(uint32_t handle, const std::string& outputPath,
   if (!document || outputPath.empty()) {
     return false;
   }
-  std::string tempPath = Folder(outputPath) + "/tamXXXXXX";
+  std::string tempPath;
   bool ok = false;
   {
     std::lock_guard guard(document->lock);
@@ -125,7 +126,7 @@ bool ExportPDFBoxingTemplate(uint32_t handle, const std::string& outputPath,
     if (!document->CurrentBytes(bytes)) {
       return false;
     }
-    const int fd = ::mkstemp(tempPath.data());
+    const int fd = quadrata::MakeOwnedFile(Folder(outputPath), tempPath);
     if (fd < 0) {
       return false;
     }

@@ -61,8 +61,7 @@ bool Unescape(std::string_view text, std::string& out, int& unrepresentable) {
 class TempWorkspace {
  public:
   TempWorkspace() {
-    std::string pattern = TempRoot() + "tamXXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    if (!MakeOwnedFolder(TempRoot(), folder_)) folder_.clear();
   }
   ~TempWorkspace() {
     if (folder_.empty()) return;

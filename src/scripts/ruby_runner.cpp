@@ -46,9 +46,7 @@ std::vector<std::string> SplitCommand(const std::string& command) {
 class LoadPathFolder {
  public:
   LoadPathFolder() {
-    std::string pattern = TempRoot() + "tamXXXXXX";
-    if (!::mkdtemp(pattern.data())) return;
-    folder_ = pattern;
+    if (!MakeOwnedFolder(TempRoot(), folder_)) return;
     file_ = folder_ + "/Win32API.rb";
     int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return;

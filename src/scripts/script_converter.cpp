@@ -86,8 +86,8 @@ bool InsertIntoTemplate(const std::string& templateText, const std::string& calc
 size_t ScriptConverter::CreateInputFile(const FormDocument& doc, char* buffer, size_t size) {
   if (buffer == nullptr || inputPath.empty()) {
     if (buffer == nullptr) {
-      std::string folder = TempRoot() + "tamXXXXXX";
-      if (::mkdtemp(folder.data()) == nullptr) return 0;
+      std::string folder;
+      if (!MakeOwnedFolder(TempRoot(), folder)) return 0;
       std::string path = folder + "/convert.txt";
       std::string text(kInputHeader);
       text += "form=" + OneLine(doc.path) + "\n";

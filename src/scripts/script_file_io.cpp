@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "formats/work_files.h"
+
 namespace quadrata {
 
 bool ReadScriptFile(const std::string& path, std::string& out) {
@@ -37,8 +39,8 @@ bool ReadScriptFile(const std::string& path, std::string& out) {
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-  std::string temp = folder + "/tamXXXXXX";
-  int fd = ::mkstemp(temp.data());
+  std::string temp;
+  int fd = MakeOwnedFile(folder, temp);
   if (fd < 0) return false;
   bool ok = true;
   size_t done = 0;

@@ -154,6 +154,13 @@ TEST_F(HostileFormTest, OpeningClearsTheScratchFilesOfEndedProcessesOnly) {
     ASSERT_TRUE(WriteFile(folder + "/" + endedName, "x"));
     ASSERT_TRUE(WriteFile(folder + "/" + endedName + ".zip", "x"));
   }
+  // A workspace folder of the ended process, holding a link to a file that must survive it.
+  const std::string endedFolder = temp_.Path() + "/tam" + std::to_string(ended) + "-f0lder";
+  ASSERT_TRUE(std::filesystem::create_directory(endedFolder));
+  ASSERT_TRUE(WriteFile(endedFolder + "/convert.txt", "x"));
+  const std::string precious = folder_.File("precious.txt");
+  ASSERT_TRUE(WriteFile(precious, "keep"));
+  std::filesystem::create_symlink(precious, endedFolder + "/link");
   const std::string path = Make("Abcd1234.zip", {{"doc.pdf", Pdf(), true}});
   ASSERT_EQ(Open(path), OpenResult::Ok);
 
@@ -162,6 +169,8 @@ TEST_F(HostileFormTest, OpeningClearsTheScratchFilesOfEndedProcessesOnly) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/" + endedName + ".zip")) << folder;
     for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
   }
+  EXPECT_FALSE(std::filesystem::exists(endedFolder));
+  EXPECT_EQ(ReadFile(precious), "keep");
   kill(alive, SIGKILL);
   waitpid(alive, nullptr, 0);
 }
