@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <random>
 
+#include "base/work_files.h"
+#include "document/form_file.h"
 #include "fixtures/minimal_pdf.h"
-#include "formats/form_file.h"
-#include "formats/work_files.h"
-#include "formats/zip_writer.h"
+#include "formats/xml/form_xml_writer.h"
+#include "formats/zip/zip_writer.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
 
@@ -54,7 +55,7 @@ struct Fixture {
       t->rect = {720 + i % 300, 7000 - i % 700, 1800 + i % 300, 6850 - i % 700};
       doc.AppendBox(page, std::move(t));
     }
-    xml = doc.BuildFormXml();
+    xml = BuildFormXml(doc);
     std::string pdf = BigPdf();
     ZipWriter writer(form, nullptr, true);
     writer.AddFromMem(pdf.data(), pdf.size(), "doc.pdf");

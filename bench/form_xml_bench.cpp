@@ -5,7 +5,8 @@
 
 #include <chrono>
 
-#include "formats/form_xml_reader.h"
+#include "formats/xml/form_xml_reader.h"
+#include "formats/xml/form_xml_writer.h"
 #include "model/form_document.h"
 
 using namespace quadrata;
@@ -45,7 +46,7 @@ const std::string& FormText() {
   static const std::string text = [] {
     FormDocument doc;
     FillForm(doc);
-    return doc.BuildFormXml();
+    return BuildFormXml(doc);
   }();
   return text;
 }
@@ -53,7 +54,7 @@ const std::string& FormText() {
 void BM_BuildFormXml(benchmark::State& state) {
   FormDocument doc;
   FillForm(doc);
-  for (auto _ : state) benchmark::DoNotOptimize(doc.BuildFormXml());
+  for (auto _ : state) benchmark::DoNotOptimize(BuildFormXml(doc));
   state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 

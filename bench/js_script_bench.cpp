@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/form_document.h"
-#include "scripts/js_script.h"
+#include "scripts/js/js_script.h"
 
 namespace {
 

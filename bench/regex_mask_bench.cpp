@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scripts/regex_mask.h"
-#include "scripts/regex_parser.h"
+#include "masks/regex_mask.h"
+#include "masks/regex_parser.h"
 
 using namespace quadrata;
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/form_document.h"
-#include "scripts/ruby_script.h"
+#include "scripts/ruby/ruby_script.h"
 
 namespace {
 

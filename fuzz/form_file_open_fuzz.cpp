@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/form_file.h"
-#include "formats/work_files.h"
+#include "base/work_files.h"
+#include "document/form_file.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
 

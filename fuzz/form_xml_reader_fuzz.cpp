@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/form_xml_reader.h"
+#include "formats/xml/form_xml_reader.h"
+#include "formats/xml/form_xml_writer.h"
 #include "model/prompter.h"
 
 using namespace quadrata;
@@ -22,20 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CParserHandlers reader(doc, &doc.References());
   if (!reader.Parse(reinterpret_cast<const char*>(data), size)) return 0;
   doc.formRef = "abcd1234";
-  std::string written = doc.BuildFormXml();
+  std::string written = BuildFormXml(doc);
   if (written.empty()) return 0;
   FormDocument again;
   again.ResetPages(pages);
   CParserHandlers rereader(again, nullptr);
   if (!rereader.Parse(written.data(), written.size())) std::abort();
   again.formRef = doc.formRef;
-  std::string rewritten = again.BuildFormXml();
+  std::string rewritten = BuildFormXml(again);
   // One trip through the format loses what it cannot carry; a second must lose nothing.
   FormDocument third;
   third.ResetPages(pages);
   CParserHandlers thirdReader(third, nullptr);
   if (!thirdReader.Parse(rewritten.data(), rewritten.size())) std::abort();
   third.formRef = doc.formRef;
-  if (third.BuildFormXml() != rewritten) std::abort();
+  if (BuildFormXml(third) != rewritten) std::abort();
   return 0;
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "document/form_scripts.h"
 #include "model/form_document.h"
-#include "scripts/field_attributes.h"
-#include "scripts/form_scripts.h"
-#include "scripts/js_script.h"
+#include "scripts/js/field_attributes.h"
+#include "scripts/js/js_script.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/props_xml.h"
+#include "formats/xml/props_xml.h"
 
 using namespace quadrata;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "scripts/regex_mask.h"
-#include "scripts/regex_parser.h"
+#include "masks/regex_mask.h"
+#include "masks/regex_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);

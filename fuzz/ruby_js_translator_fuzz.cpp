@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "scripts/js_harness.h"
-#include "scripts/ruby_js_translator.h"
+#include "converter/ruby_js_translator.h"
+#include "runners/js_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "document/form_scripts.h"
 #include "model/form_document.h"
-#include "scripts/form_scripts.h"
-#include "scripts/ruby_runner.h"
-#include "scripts/ruby_script.h"
+#include "runners/ruby_runner.h"
+#include "scripts/ruby/ruby_script.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/zip_reader.h"
-#include "formats/zip_writer.h"
+#include "formats/zip/zip_reader.h"
+#include "formats/zip/zip_writer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cli/cli_command.h"
-#include "formats/form_file.h"
-#include "formats/program_config.h"
+#include "document/form_file.h"
+#include "document/program_config.h"
 #include "pdf/tam_pdf_engine.h"
 
 namespace quadrata::cli {

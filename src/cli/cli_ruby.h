@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scripts/ruby_runner.h"
+#include "runners/ruby_runner.h"
 
 namespace quadrata::cli {
 

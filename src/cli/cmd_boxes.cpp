@@ -1,9 +1,10 @@
 // boxes FORM [--json]: every box of every page list, the anchor box included.
 #include <cstdio>
 
+#include "base/ascii_text.h"
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "formats/xml_text.h"
+#include "formats/xml/xml_text.h"
 
 namespace quadrata::cli {
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "cli/cli_command.h"
-#include "formats/form_file.h"
-#include "formats/program_config.h"
+#include "document/form_file.h"
+#include "document/program_config.h"
 
 namespace quadrata::cli {
 namespace {

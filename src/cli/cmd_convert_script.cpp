@@ -4,10 +4,11 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "formats/form_file.h"
-#include "scripts/form_scripts.h"
-#include "scripts/js_script.h"
-#include "scripts/ruby_to_js.h"
+#include "converter/ruby_to_js.h"
+#include "document/form_file.h"
+#include "document/form_scripts.h"
+#include "document/script_conversion.h"
+#include "scripts/js/js_script.h"
 
 namespace quadrata::cli {
 namespace {
@@ -27,16 +28,8 @@ int RunConvertScript(const std::vector<std::string>& args) {
   }
   // Asked for by name, so the conversion runs whatever the designer's setting says; a conversion that
   // fails leaves the form as it was instead of saving the empty template in its place.
-  const ConverterMode mode = CurrentConverterMode();
-  SetConverterMode(ConverterMode::Convert);
-  std::string converted;
-  const bool ok = ConvertRubyToJs(doc, converted);
-  SetConverterMode(mode);
-  if (!ok) return kExitRefused;
-  doc.jsScript = std::move(converted);
-  RebuildCalcControlledList(doc, doc.jsScript);
-  NormalizeJsScript(doc, doc.jsScript);
-  doc.MarkDirty();
+  ScopedConverterMode convert(ConverterMode::Convert);
+  if (!ConvertRubyFormToJs(doc)) return kExitRefused;
   if (!SaveFormFile(doc)) {
     ReportSaveFailure(doc, args[0]);
     return kExitRefused;

@@ -1,10 +1,11 @@
 // info FORM: what a form file holds, one "key: value" line each.
 #include <cstdio>
 
+#include "base/ascii_text.h"
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "formats/xml_text.h"
-#include "formats/zip_reader.h"
+#include "formats/xml/xml_text.h"
+#include "formats/zip/zip_reader.h"
 
 namespace quadrata::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
-#include "scripts/regex_mask.h"
+#include "masks/regex_mask.h"
 
 namespace quadrata::cli {
 

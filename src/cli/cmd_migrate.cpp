@@ -4,7 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "formats/schema_updater.h"
+#include "document/schema_updater.h"
 #include "pdf/tam_pdf_engine.h"
 
 namespace quadrata::cli {

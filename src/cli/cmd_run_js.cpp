@@ -3,8 +3,8 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "scripts/js_harness.h"
-#include "scripts/js_script.h"
+#include "document/script_conversion.h"
+#include "runners/js_harness.h"
 
 namespace quadrata::cli {
 namespace {
@@ -30,7 +30,7 @@ int RunRunJs(const std::vector<std::string>& args) {
   CliForm form;
   if (int code = form.Open(args[0])) return code;
   JsRunReport report;
-  RunJsScript(form.doc, BuildJsScript(form.doc, true), &report);
+  RunJsScript(form.doc, BuildFormJsScript(form.doc, true), &report);
   if (ReportFailedJsRun(report)) return kExitRefused;
   if (report.unrepresentable > 0) {
     std::fprintf(stderr, "run-js: %d characters outside ISO-8859-1 were stored as \"?\"\n",

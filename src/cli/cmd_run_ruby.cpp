@@ -5,8 +5,8 @@
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
 #include "cli/cli_ruby.h"
-#include "scripts/ruby_runner.h"
-#include "scripts/ruby_script.h"
+#include "runners/ruby_runner.h"
+#include "scripts/ruby/ruby_script.h"
 
 namespace quadrata::cli {
 

@@ -5,8 +5,8 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "scripts/js_script.h"
-#include "scripts/ruby_script.h"
+#include "document/script_conversion.h"
+#include "scripts/ruby/ruby_script.h"
 
 namespace quadrata::cli {
 namespace {
@@ -29,7 +29,7 @@ int RunScript(const std::vector<std::string>& args) {
   if (path.empty() || ruby == js) return UsageError("script");
   CliForm form;
   if (int code = form.Open(path)) return code;
-  std::string script = ruby ? BuildRubyScript(form.doc, full) : BuildJsScript(form.doc, full);
+  std::string script = ruby ? BuildRubyScript(form.doc, full) : BuildFormJsScript(form.doc, full);
   std::fwrite(script.data(), 1, script.size(), stdout);
   return kExitOk;
 }

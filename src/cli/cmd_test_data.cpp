@@ -5,9 +5,9 @@
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
 #include "cli/cli_ruby.h"
-#include "formats/form_file.h"
-#include "scripts/ruby_runner.h"
-#include "scripts/test_data_files.h"
+#include "document/form_file.h"
+#include "document/test_data_files.h"
+#include "runners/ruby_runner.h"
 
 namespace quadrata::cli {
 

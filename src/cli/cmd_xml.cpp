@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "base/ascii_text.h"
+#include "base/work_files.h"
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "formats/form_xml_reader.h"
-#include "formats/program_config.h"
-#include "formats/work_files.h"
-#include "formats/xml_text.h"
+#include "document/program_config.h"
+#include "formats/xml/form_xml_reader.h"
+#include "formats/xml/form_xml_writer.h"
+#include "formats/xml/xml_text.h"
 
 namespace quadrata::cli {
 namespace {
@@ -38,7 +40,8 @@ int RunXmlFile(const std::string& pagesText, const std::string& path) {
   }
   doc.formRefRead = Lower(reader.FormReference());
   doc.formRef = doc.formRefRead;
-  std::string out = doc.BuildFormXml();
+  doc.ApplyAnchorRule();
+  std::string out = BuildFormXml(doc);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return kExitOk;
 }
@@ -48,7 +51,8 @@ int RunXml(const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("xml");
   CliForm form;
   if (int code = form.Open(args[0])) return code;
-  std::string out = form.doc.BuildFormXml();
+  form.doc.ApplyAnchorRule();
+  std::string out = BuildFormXml(form.doc);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return kExitOk;
 }

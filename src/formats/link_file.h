@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formats/ini_file.h"
+#include "base/ini_file.h"
 #include "model/form_document.h"
 
 namespace quadrata {

@@ -44,8 +44,6 @@ class Field {
  public:
   virtual ~Field() = default;
 
-  // Appends the box's doc.xml element to out and returns the number of bytes appended.
-  virtual size_t WriteXml(std::string& out, bool withLinks) const = 0;
   virtual std::unique_ptr<Field> Clone() const = 0;
 
   Rect GetRect() const { return rect; }
@@ -69,7 +67,6 @@ class Field {
 class Text final : public Field {
  public:
   Text() : Field(kKindText) {}
-  size_t WriteXml(std::string& out, bool withLinks) const override;
   std::unique_ptr<Field> Clone() const override { return std::make_unique<Text>(*this); }
   Text(const Text&) = default;
 
@@ -98,7 +95,6 @@ class Text final : public Field {
 class Barcode final : public Field {
  public:
   Barcode() : Field(kKindBarcode) {}
-  size_t WriteXml(std::string& out, bool withLinks) const override;
   std::unique_ptr<Field> Clone() const override { return std::make_unique<Barcode>(*this); }
   Barcode(const Barcode&) = default;
 
@@ -111,12 +107,8 @@ class Barcode final : public Field {
 class CID final : public Field {
  public:
   CID() : Field(kKindCid) {}
-  size_t WriteXml(std::string& out, bool withLinks) const override;
   std::unique_ptr<Field> Clone() const override { return std::make_unique<CID>(*this); }
   CID(const CID&) = default;
-
-  // The same element as WriteXml with value in place of data, always in the CDATA form.
-  size_t WriteXmlWithValue(std::string& out, const std::string& value) const;
 
   bool visible = true;
   int16_t rotate = 0;

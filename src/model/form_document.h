@@ -79,11 +79,6 @@ class FormDocument {
   // Adds the anchor box when a company-identifier box exists and no box carries its name.
   bool AddAnchorIfMissing();
 
-  // The whole doc.xml text. With identifier values, company-identifier boxes carry them.
-  // Applies the anchor rule first. Defined with the writer in formats/form_xml_writer.cpp.
-  std::string BuildFormXml(const std::optional<std::string>& identifier = std::nullopt,
-                           const std::optional<std::string>& identifierVersion = std::nullopt);
-
   void MarkDirty() { dirty = true; }
 
   std::string path;

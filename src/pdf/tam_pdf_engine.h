@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/pdf_engine.h"
+#include "model/pdf_engine.h"
 
 namespace TamXPdf {
 

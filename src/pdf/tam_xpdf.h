@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/pdf_engine.h"
+#include "model/pdf_engine.h"
 
 // The PDF library boundary: documents, pages, the written PDF, catalog values and information strings.
 // Handles are non-zero on success; pages are numbered from 1. No exception leaves these functions.

@@ -11,7 +11,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
-#include "formats/work_files.h"
+#include "base/work_files.h"
 #include "pdf/pdf_document_table.h"
 
 namespace TamXPdf {

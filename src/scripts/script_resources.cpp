@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "formats/work_files.h"
-#include "formats/zip_reader.h"
+#include "base/work_files.h"
+#include "formats/zip/zip_reader.h"
 
 namespace quadrata {
 

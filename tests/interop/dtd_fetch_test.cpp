@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "formats/dtd_source.h"
-#include "formats/form_xml_reader.h"
-#include "formats/xml_config.h"
-#include "model/trace.h"
+#include "base/trace.h"
+#include "formats/xml/dtd_source.h"
+#include "formats/xml/form_xml_reader.h"
+#include "formats/xml/xml_config.h"
 #include "support/background_process.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"

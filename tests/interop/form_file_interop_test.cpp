@@ -2,9 +2,9 @@
 // passes unzip -t. quadrata-cli runs on those files as a user would run it.
 #include <gtest/gtest.h>
 
+#include "document/form_file.h"
 #include "fixtures/minimal_pdf.h"
-#include "formats/form_file.h"
-#include "formats/zip_reader.h"
+#include "formats/zip/zip_reader.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
 #include "support/run_program.h"

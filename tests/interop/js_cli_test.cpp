@@ -1,7 +1,7 @@
 // quadrata-cli's JavaScript subcommands on real form files: convert-script and run-js.
 #include <gtest/gtest.h>
 
-#include "formats/form_file.h"
+#include "document/form_file.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
 #include "support/ruby_form_fixtures.h"

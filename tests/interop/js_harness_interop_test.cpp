@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "scripts/calc_workspace.h"
-#include "scripts/js_harness.h"
-#include "scripts/js_script.h"
-#include "scripts/script_converter.h"
+#include "converter/script_converter.h"
+#include "runners/calc_workspace.h"
+#include "runners/js_harness.h"
+#include "scripts/js/js_script.h"
 #include "scripts/script_resources.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"

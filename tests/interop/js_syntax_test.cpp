@@ -2,7 +2,7 @@
 // and backslashes must never break out of their literals.
 #include <gtest/gtest.h>
 
-#include "scripts/js_script.h"
+#include "scripts/js/js_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"

@@ -1,10 +1,10 @@
 // quadrata-cli's Ruby subcommands on real form files: script, run-ruby, test-data, migrate.
 #include <gtest/gtest.h>
 
-#include "formats/form_file.h"
+#include "document/form_file.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
-#include "scripts/ruby_script.h"
+#include "scripts/ruby/ruby_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <tuple>
 
-#include "scripts/ruby_runner.h"
-#include "scripts/ruby_script.h"
+#include "runners/ruby_runner.h"
+#include "scripts/ruby/ruby_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "converter/ruby_js_translator.h"
+#include "converter/ruby_to_js.h"
 #include "model/prompter.h"
-#include "scripts/js_harness.h"
-#include "scripts/js_script.h"
-#include "scripts/ruby_js_translator.h"
-#include "scripts/ruby_runner.h"
-#include "scripts/ruby_script.h"
-#include "scripts/ruby_to_js.h"
+#include "runners/js_harness.h"
+#include "runners/ruby_runner.h"
+#include "scripts/js/js_script.h"
+#include "scripts/ruby/ruby_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
 

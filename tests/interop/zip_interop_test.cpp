@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "formats/zip_format.h"
-#include "formats/zip_reader.h"
-#include "formats/zip_writer.h"
+#include "formats/zip/zip_format.h"
+#include "formats/zip/zip_reader.h"
+#include "formats/zip/zip_writer.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixtures.h"

@@ -1,7 +1,8 @@
 #include "support/ruby_form_fixtures.h"
 
-#include "scripts/ruby_script.h"
 #include "fixtures/minimal_pdf.h"
+#include "formats/xml/form_xml_writer.h"
+#include "scripts/ruby/ruby_script.h"
 #include "support/zip_fixtures.h"
 
 namespace quadrata::test {
@@ -35,7 +36,8 @@ CID* AddCid(FormDocument& doc, int32_t page, const std::string& name, bool visib
 
 bool WriteRubyFormFile(const std::string& path, FormDocument& form) {
   std::string script = BuildRubyScript(form, false);
-  std::string xml = form.BuildFormXml();
+  form.ApplyAnchorRule();
+  std::string xml = BuildFormXml(form);
   std::vector<std::pair<double, double>> pages(static_cast<size_t>(form.PageCount()), {612, 792});
   return MakeZip(path, {{"doc.pdf", fixtures::MakeMinimalPdf(pages)}, {"doc.xml", xml}, {"doc.rb", script}});
 }

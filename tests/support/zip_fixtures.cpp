@@ -4,7 +4,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
-#include "formats/zip_crypto.h"
+#include "formats/zip/zip_crypto.h"
 
 namespace quadrata::test {
 

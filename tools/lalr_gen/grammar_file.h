@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scripts/grammar_tables.h"
+#include "grammar/grammar_tables.h"
 
 namespace quadrata::lalrgen {
 

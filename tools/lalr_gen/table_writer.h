@@ -16,7 +16,7 @@ struct TableNames {
   std::string object;       // the `const GrammarTables` defined
 };
 
-// The C++ source defining the constant grammar tables (types from scripts/grammar_tables.h).
+// The C++ source defining the constant grammar tables (types from grammar/grammar_tables.h).
 std::string WriteTables(const Grammar& grammar, const std::vector<DfaState>& dfa,
                         const std::vector<LalrState>& lalr, const TableNames& names);
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/work_files.h"
+#include "document/form_file.h"
 #include "fixtures/minimal_pdf.h"
-#include "formats/form_file.h"
-#include "formats/work_files.h"
 #include "pdf/tam_pdf_engine.h"
 
 using namespace quadrata;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/zip_crypto.h"
-#include "formats/zip_reader.h"
+#include "formats/zip/zip_crypto.h"
+#include "formats/zip/zip_reader.h"
 
 namespace {
 

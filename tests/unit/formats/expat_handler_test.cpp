@@ -1,11 +1,11 @@
 // The external-entity rule every handler inherits, seen through the props reader, which keeps the
 // default slot: a document type's DTD is accepted without being read, any other external entity
 // fails the parse.
-#include "formats/expat_handler.h"
+#include "formats/xml/expat_handler.h"
 
 #include <gtest/gtest.h>
 
-#include "formats/props_xml.h"
+#include "formats/xml/props_xml.h"
 #include "support/temp_folder.h"
 
 namespace quadrata {

@@ -1,10 +1,11 @@
-#include "formats/form_xml_reader.h"
+#include "formats/xml/form_xml_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "formats/dtd_source.h"
-#include "formats/form_xml_writer.h"
-#include "formats/xml_text.h"
+#include "base/ascii_text.h"
+#include "formats/xml/dtd_source.h"
+#include "formats/xml/form_xml_writer.h"
+#include "formats/xml/xml_text.h"
 #include "support/temp_folder.h"
 
 namespace quadrata {
@@ -287,7 +288,7 @@ TEST_F(HostileFormXml, NoTextCostsMoreThanOneDtdNorReadsAnotherFile) {
     EXPECT_EQ(DtdSource::LoadCount() - before, c.dtdLoads) << c.what;
     // Whatever was read before the refusal is checked through the writer, which shows every member.
     doc.formRef = "abcd1234";
-    const std::string written = doc.BuildFormXml();
+    const std::string written = BuildFormXml(doc);
     EXPECT_EQ(written.find(kSecret), std::string::npos) << c.what;
     EXPECT_EQ(written.find("root:"), std::string::npos) << c.what;
   }

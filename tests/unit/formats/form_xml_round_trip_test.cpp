@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "formats/form_xml_reader.h"
-#include "formats/form_xml_writer.h"
+#include "formats/xml/form_xml_reader.h"
+#include "formats/xml/form_xml_writer.h"
 #include "model/prompter.h"
 
 namespace quadrata {
@@ -190,7 +190,7 @@ TEST(FormXmlRoundTrip, RandomFormsReadBackToTheSameBoxes) {
     doc.formRef = "abcd1234";
     for (int serial = 0, n = random.Pick(12); serial < n; ++serial)
       doc.AppendBox(1 + random.Pick(pages), random.Box(serial));
-    std::string xml = doc.BuildFormXml();
+    std::string xml = BuildFormXml(doc);
     if (doc.Names().empty()) {
       EXPECT_EQ(xml, "");
       continue;
@@ -212,13 +212,13 @@ TEST(FormXmlRoundTrip, RandomFormsReadBackToTheSameBoxes) {
     }
     // One trip loses all the format cannot carry: from then on the text is a fixed point.
     read.formRef = doc.formRef;
-    std::string again = read.BuildFormXml();
+    std::string again = BuildFormXml(read);
     FormDocument reread;
     reread.ResetPages(pages);
     CParserHandlers rereader(reread, nullptr);
     ASSERT_TRUE(rereader.Parse(again.data(), again.size()));
     reread.formRef = doc.formRef;
-    EXPECT_EQ(reread.BuildFormXml(), again) << "seed " << seed;
+    EXPECT_EQ(BuildFormXml(reread), again) << "seed " << seed;
   }
   SetPrompter(old);
 }

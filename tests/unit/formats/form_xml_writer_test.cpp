@@ -1,10 +1,11 @@
-#include "formats/form_xml_writer.h"
+#include "formats/xml/form_xml_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "formats/xml_text.h"
+#include "base/ascii_text.h"
+#include "formats/xml/xml_text.h"
 #include "model/form_document.h"
 #include "model/prompter.h"
 
@@ -33,7 +34,7 @@ std::string TextXml(const std::function<void(Text&)>& set) {
   t.fontName = "Arial";
   set(t);
   std::string out;
-  size_t n = t.WriteXml(out, true);
+  size_t n = WriteBoxXml(t, out, true);
   EXPECT_EQ(n, out.size());
   return out;
 }
@@ -108,7 +109,7 @@ TEST(TextElement, LinkOnlyWhenAskedFor) {
   t.ref = "a";
   t.link = 4;
   std::string out;
-  t.WriteXml(out, false);
+  WriteBoxXml(t, out, false);
   EXPECT_EQ(StartTag(out), "<text ref=\"a\" justification=\"left\">\n");
 }
 
@@ -185,7 +186,7 @@ TEST(BarcodeElement, TypesAndTheirAttributes) {
     b.quietZone = c.quiet;
     b.origRef = c.origRef;
     std::string out;
-    b.WriteXml(out, true);
+    WriteBoxXml(b, out, true);
     EXPECT_EQ(out, c.xml);
   }
 }
@@ -202,7 +203,7 @@ TEST(CidElement, ElementAndIdentifierValues) {
   c.bold = true;
   c.rect = {10, 20, 30, 40};
   std::string out;
-  c.WriteXml(out, true);
+  WriteBoxXml(c, out, true);
   EXPECT_EQ(out,
             "<cid ref=\"cid1_1\" cid_ref=\"cid\" justification=\"right\" visable=\"false\" rotate=\"-90\">\n"
             "<cid_value/>\n"
@@ -210,7 +211,7 @@ TEST(CidElement, ElementAndIdentifierValues) {
             "<cid_font size=\"10\" style=\"bold\">OCR A Extended</cid_font>\n"
             "</cid>\n");
   out.clear();
-  c.WriteXmlWithValue(out, "");
+  WriteCidXmlWithValue(c, out, "");
   EXPECT_NE(out.find("<cid_value><![CDATA[]]></cid_value>\n"), std::string::npos);
 }
 
@@ -225,12 +226,12 @@ TEST(FontSizeWarning, ShownOncePerRunForTextAndOncePerCidWriter) {
   c.ref = "c";
   c.fontSize = 0;
   std::string out;
-  t.WriteXml(out, true);
-  t.WriteXml(out, true);
-  c.WriteXml(out, true);
-  c.WriteXml(out, true);
-  c.WriteXmlWithValue(out, "v");
-  c.WriteXmlWithValue(out, "v");
+  WriteBoxXml(t, out, true);
+  WriteBoxXml(t, out, true);
+  WriteBoxXml(c, out, true);
+  WriteBoxXml(c, out, true);
+  WriteCidXmlWithValue(c, out, "v");
+  WriteCidXmlWithValue(c, out, "v");
   SetPrompter(old);
   ASSERT_EQ(prompter.messages.size(), 3u);
   for (const auto& m : prompter.messages) {
@@ -243,7 +244,7 @@ TEST(FontSizeWarning, ShownOncePerRunForTextAndOncePerCidWriter) {
 TEST(FormXml, EmptyFormWritesNothing) {
   FormDocument doc;
   doc.ResetPages(3);
-  EXPECT_EQ(doc.BuildFormXml(), "");
+  EXPECT_EQ(BuildFormXml(doc), "");
 }
 
 TEST(FormXml, OnlyPagesWithBoxesAndTheirNumbers) {
@@ -254,7 +255,7 @@ TEST(FormXml, OnlyPagesWithBoxesAndTheirNumbers) {
   t->ref = "box3_1";
   t->data = "x";
   doc.AppendBox(3, std::move(t));
-  EXPECT_EQ(doc.BuildFormXml(),
+  EXPECT_EQ(BuildFormXml(doc),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n"
             "<!DOCTYPE form SYSTEM \"http://forms.tamservices.com/dtd/xml_pdf_form_2.dtd\">\n"
             "<form ref=\"abcd1234\">\n"
@@ -277,14 +278,16 @@ TEST(FormXml, AnchorBoxComesAndGoesWithCidBoxes) {
   auto c = std::make_unique<CID>();
   c->ref = "cid2_1";
   Field* cid = doc.AppendBox(2, std::move(c));
-  std::string xml = doc.BuildFormXml();
+  EXPECT_TRUE(doc.ApplyAnchorRule());
+  std::string xml = BuildFormXml(doc);
   size_t anchor = xml.find(
       "<text ref=\"box1_65535\" justification=\"left\" visable=\"false\">\n<data><![CDATA[0]]></data>");
   ASSERT_NE(anchor, std::string::npos);
   EXPECT_LT(anchor, xml.find("<page ref=\"pg2\">")) << "the anchor ends page 1";
   EXPECT_NE(doc.FindBox(kAnchorBoxName), nullptr);
   doc.RemoveBox(cid);
-  EXPECT_EQ(doc.BuildFormXml().find("box1_65535"), std::string::npos);
+  EXPECT_TRUE(doc.ApplyAnchorRule());
+  EXPECT_EQ(BuildFormXml(doc).find("box1_65535"), std::string::npos);
   EXPECT_EQ(doc.FindBox(kAnchorBoxName), nullptr);
 }
 
@@ -299,7 +302,7 @@ TEST(FormXml, IdentifierValuesGoToTheirBoxes) {
     c->data = "stored";
     doc.AppendBox(1, std::move(c));
   }
-  std::string xml = doc.BuildFormXml(std::string("12-345"), std::string("v7"));
+  std::string xml = BuildFormXml(doc, std::string("12-345"), std::string("v7"));
   auto valueOf = [&](const char* name) {
     size_t at = xml.find(std::string("ref=\"") + name + "\"");
     size_t start = xml.find("<cid_value>", at);

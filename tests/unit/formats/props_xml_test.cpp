@@ -1,4 +1,4 @@
-#include "formats/props_xml.h"
+#include "formats/xml/props_xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formats/zip_reader.h"
+#include "formats/zip/zip_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

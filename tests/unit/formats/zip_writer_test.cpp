@@ -1,4 +1,4 @@
-#include "formats/zip_writer.h"
+#include "formats/zip/zip_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <map>
 
-#include "formats/zip_format.h"
-#include "formats/zip_reader.h"
+#include "formats/zip/zip_format.h"
+#include "formats/zip/zip_reader.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "scripts/field_attributes.h"
+#include "scripts/js/field_attributes.h"
 
 #include <gtest/gtest.h>
 

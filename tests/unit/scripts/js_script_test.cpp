@@ -1,9 +1,9 @@
-#include "scripts/js_script.h"
+#include "scripts/js/js_script.h"
 
 #include <gtest/gtest.h>
 
-#include "scripts/js_cid_block.h"
-#include "scripts/js_script_files.h"
+#include "scripts/js/js_cid_block.h"
+#include "scripts/js/js_script_files.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/temp_folder.h"
 

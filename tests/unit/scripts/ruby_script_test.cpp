@@ -1,12 +1,12 @@
-#include "scripts/ruby_script.h"
+#include "scripts/ruby/ruby_script.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "scripts/cid_blocks.h"
-#include "scripts/ruby_profile_classes.h"
+#include "scripts/ruby/cid_blocks.h"
+#include "scripts/ruby/ruby_profile_classes.h"
 #include "support/ruby_form_fixtures.h"
 
 namespace quadrata {

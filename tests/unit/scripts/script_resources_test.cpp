@@ -5,9 +5,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include "formats/work_files.h"
-#include "formats/zip_reader.h"
-#include "scripts/ruby_profile_classes.h"
+#include "base/work_files.h"
+#include "formats/zip/zip_reader.h"
+#include "scripts/ruby/ruby_profile_classes.h"
 #include "support/temp_folder.h"
 #include "support/zip_fixtures.h"
 

@@ -1,0 +1,381 @@
+// Opening and saving form files: the zip container and the order in which its members are read,
+// checked and written back.
+#include "document/form_file.h"
+
+#include <regex.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "base/file_range.h"
+#include "base/trace.h"
+#include "base/work_files.h"
+#include "document/form_scripts.h"
+#include "formats/link_file.h"
+#include "formats/xml/form_xml_reader.h"
+#include "formats/xml/form_xml_writer.h"
+#include "formats/xml/props_xml.h"
+#include "formats/xml/xml_config.h"
+#include "formats/xml/xml_text.h"
+#include "formats/zip/zip_reader.h"
+#include "formats/zip/zip_writer.h"
+#include "model/prompter.h"
+
+namespace quadrata {
+
+namespace {
+
+constexpr int kWorkFileCount = 6;
+enum WorkFile { kWorkPdf = 0, kWorkXml, kWorkRuby, kWorkJs, kWorkLink, kWorkProps };
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string Format(const char* pattern, const std::string& value) {
+  std::string out = pattern;
+  size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+void ShowError(const std::string& text) { CurrentPrompter().Show(text, "ERROR"); }
+
+OpenResult FailOpen(FormDocument& doc, PdfEngine& pdf, const std::string& path) {
+  CloseFormFile(doc, pdf);
+  ShowError(Format("Error Opening File: %s", path));
+  return OpenResult::OpenError;
+}
+
+bool HasZipSignature(const OpenedFile& file) {
+  unsigned char head[4] = {};
+  return file.Size() >= 4 && ReadFullyAt(file.Fd(), head, sizeof head, 0) && head[0] == 'P' &&
+         head[1] == 'K' && head[2] == 3 && head[3] == 4;
+}
+
+// A member that is present must come out whole; an absent one is simply skipped.
+enum class Member { Absent, Read, Failed };
+Member ReadOptional(ZipReader& zip, const char* name, std::string& out) {
+  ZipReader::EntryInfo info;
+  if (!zip.GetEntryInfo(name, info)) return Member::Absent;
+  return zip.ReadMember(name, out) ? Member::Read : Member::Failed;
+}
+
+// doc.props texts carry no declaration and are ISO-8859-1; Expat would take them for UTF-8 and stop
+// at the first accented letter.
+bool ParseProps(const std::string& text, DocumentProperties& props) {
+  const bool declared = text.rfind("<?xml", 0) == 0;
+  CPropsParserHandlers handler(props, declared ? nullptr : "ISO-8859-1");
+  return handler.Parse(text.data(), text.size());
+}
+
+bool IsProfileName(const std::string& prefix) {
+  return prefix == "entity" || prefix == "individual" || prefix == "preparer" || prefix == "fiduciary" ||
+         prefix == "equifax";
+}
+
+// The settled form reference; true when it replaced the one taken from the file name.
+bool SettleFormReference(FormDocument& doc) {
+  if (IsFormReference(doc.formRef)) return false;
+  // The reference names files beside the form (the rename list), so a docid that is not a plain file
+  // name is not taken as one.
+  if (IsPlainFileName(doc.properties.docid)) {
+    doc.formRef = Lower(doc.properties.docid);
+  } else if (IsFormReference(doc.formRefRead)) {
+    doc.formRef = doc.formRefRead;
+  } else {
+    doc.formRef = "xxxx0000";
+    for (const auto& [name, entry] : doc.Names()) {
+      std::string prefix = name.substr(0, name.find('_'));
+      if (IsProfileName(prefix)) {
+        doc.formRef = prefix;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void SplitPath(const std::string& path, std::string& folder, std::string& fileName) {
+  size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& fileName) {
+  size_t dot = fileName.rfind('.');
+  return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+std::function<void(ZipWriter&)>& SaveWriterHook() {
+  static std::function<void(ZipWriter&)> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetSaveWriterHook(std::function<void(ZipWriter&)> hook) { SaveWriterHook() = std::move(hook); }
+
+bool IsFormReference(const std::string& text) {
+  static regex_t pattern;
+  static const bool compiled = regcomp(&pattern, "^[a-z|A-Z]{4}[0-9]{4}$", REG_EXTENDED | REG_NOSUB) == 0;
+  return compiled && regexec(&pattern, text.c_str(), 0, nullptr, 0) == 0;
+}
+
+void CloseFormFile(FormDocument& doc, PdfEngine& pdf) {
+  if (doc.pdfHandle) pdf.Close(doc.pdfHandle);
+  for (const std::string& file : doc.workFiles) std::remove(file.c_str());
+  if (!doc.fileName.empty()) std::remove((TempRoot() + WithoutExtension(doc.fileName) + ".tmp").c_str());
+  doc.Clear();
+}
+
+OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf) {
+  // 1. The form that is open goes first; its unsaved changes are the user's to keep or drop.
+  if (doc.dirty) {
+    PromptAnswer answer = CurrentPrompter().Ask("Changes have been made. Do you want to save them now?",
+                                                "Save Changes?", PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel) return OpenResult::Cancelled;
+    // A failed save keeps the old form open rather than lose its changes.
+    if (answer == PromptAnswer::Yes && !SaveFormFile(doc)) return OpenResult::Cancelled;
+  }
+  CloseFormFile(doc, pdf);
+
+  // Scratch files of earlier runs that were killed (a save cut short) are cleared away first.
+  RemoveOrphanedFiles(TempRoot());
+  std::string folder;
+  std::string fileName;
+  SplitPath(path, folder, fileName);
+  RemoveOrphanedFiles(folder.empty() ? "." : folder);
+
+  // 2-3. Only a regular file is opened, never waited on: a FIFO or a device is not a form file.
+  doc.path = path;
+  int openError = 0;
+  doc.archive = OpenedFile::Open(path, &openError);
+  if (!doc.archive.IsOpen() && (openError == EINVAL || openError == EISDIR)) return FailOpen(doc, pdf, path);
+  if (!doc.archive.IsOpen() || !HasZipSignature(doc.archive)) {
+    doc.Clear();
+    ShowError("Invalid file format.");
+    return OpenResult::InvalidFormat;
+  }
+
+  // 4. The archive stays open as it is now: a later save keeps its members from exactly this file.
+  auto zip = std::make_unique<ZipReader>(doc.archive);
+  for (int i = 0; i < kWorkFileCount; ++i) {
+    std::string file;
+    if (!MakeWorkFile(file)) return FailOpen(doc, pdf, path);
+    doc.workFiles.push_back(file);
+  }
+  if (!zip->IsOpen()) return FailOpen(doc, pdf, path);
+
+  // 5. doc.pdf, through a work file the PDF library opens.
+  ZipReader::EntryInfo pdfInfo;
+  if (!zip->GetEntryInfo("doc.pdf", pdfInfo)) return FailOpen(doc, pdf, path);
+  if (pdfInfo.encrypted) {
+    zip = std::make_unique<ZipReader>(doc.archive, kFormFilePassword);
+    doc.archiveEncrypted = true;
+  }
+  {
+    std::string pdfBytes;
+    if (!zip->ReadMember("doc.pdf", pdfBytes) || !WriteWholeFile(doc.workFiles[kWorkPdf], pdfBytes))
+      return FailOpen(doc, pdf, path);
+  }
+  doc.pdfHandle = pdf.Open(doc.workFiles[kWorkPdf]);
+  if (!doc.pdfHandle) return FailOpen(doc, pdf, path);
+
+  // 6-8. The other members; each one present must be read whole.
+  std::string xmlText;
+  std::string linkText;
+  std::string propsText;
+  if (ReadOptional(*zip, "doc.xml", xmlText) == Member::Failed ||
+      !WriteWholeFile(doc.workFiles[kWorkXml], xmlText))
+    return FailOpen(doc, pdf, path);
+  if (ReadOptional(*zip, "doc.js", doc.jsScript) == Member::Failed ||
+      ReadOptional(*zip, "doc.rb", doc.rubyScript) == Member::Failed)
+    return FailOpen(doc, pdf, path);
+  Member props = ReadOptional(*zip, "doc.props", propsText);
+  if (props == Member::Failed) return FailOpen(doc, pdf, path);
+  if (props == Member::Read) {
+    if (!WriteWholeFile(doc.workFiles[kWorkProps], propsText) || !ParseProps(propsText, doc.properties))
+      return FailOpen(doc, pdf, path);
+    doc.propsText = propsText;
+  }
+  Member link = ReadOptional(*zip, "doc.link", linkText);
+  if (link == Member::Failed) return FailOpen(doc, pdf, path);
+  IniFile linkIni;
+  if (link == Member::Read) {
+    if (!WriteWholeFile(doc.workFiles[kWorkLink], linkText)) return FailOpen(doc, pdf, path);
+    doc.linkText = linkText;
+    linkIni.Parse(linkText);
+    doc.taxTables = ReadTaxTables(linkIni, doc.properties);
+  }
+  zip.reset();
+
+  // 9-10. What the window shows; the provisional reference comes from the file name.
+  doc.folder = folder;
+  doc.fileName = fileName;
+  doc.windowTitle = doc.fileName + " - " + kApplicationTitle;
+  doc.statusText = path;
+  doc.formRef = Lower(EscapeXmlSpecials(WithoutExtension(doc.fileName)));
+
+  // 11.
+  int32_t pageCount = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!pdf.PageCount(doc.pdfHandle, pageCount) || pageCount < 1 ||
+      !pdf.PageSize(doc.pdfHandle, 1, width, height))
+    return FailOpen(doc, pdf, path);
+  // Page sizes the model cannot hold in tenths of a point are refused, never wrapped.
+  if (width < kMinPageSizePt || height < kMinPageSizePt || width > kMaxPageSizePt || height > kMaxPageSizePt)
+    return FailOpen(doc, pdf, path);
+  doc.ResetPages(pageCount);
+  doc.pageWidth = width * 10;
+  doc.pageHeight = height * 10;
+
+  // 12. The box layout.
+  bool changed = false;
+  if (xmlText.size() > 8) {
+    if (xmlText.find(kDtdVersionMark) == std::string::npos) {
+      CloseFormFile(doc, pdf);
+      ShowError("PDF Form is the wrong version.  This file cannot be opened.");
+      return OpenResult::WrongVersion;
+    }
+    CParserHandlers reader(doc, &doc.References());
+    if (!reader.Parse(xmlText.data(), xmlText.size())) {
+      Trace(std::string("doc.xml: ") + reader.ErrorText() + "\n");
+      CloseFormFile(doc, pdf);
+      ShowError("Error processing XML data.");
+      return OpenResult::XmlError;
+    }
+    doc.formRefRead = Lower(reader.FormReference());
+    doc.formVersion = reader.FormVersion();
+    doc.efileUrl = reader.EfileAddress();
+    // 13.
+    if (doc.taxTables == 0) {
+      changed |= doc.AddAnchorIfMissing();
+      ApplyFieldLinks(doc, linkIni);
+    }
+  }
+
+  // 14-16.
+  changed |= NormalizeScriptsOnOpen(doc);
+  changed |= SettleFormReference(doc);
+  if (changed) {
+    doc.MarkDirty();
+    if (!SaveFormFile(doc))
+      Trace("Saving the opened form at once failed (" + doc.saveFailure + "); it stays changed.\n");
+  }
+
+  // 18-19.
+  doc.statusText = "Page 1 of " + std::to_string(doc.PageCount());
+  doc.workFolder = WorkFolder(CurrentRunMode());
+  doc.workFolderCon = WorkFolderCon(CurrentRunMode());
+  return OpenResult::Ok;
+}
+
+bool SaveFormFile(FormDocument& doc) {
+  doc.saveFailure.clear();
+  if (!doc.dirty && !doc.pdfReplaced) return true;
+  if (doc.path.empty() || doc.workFiles.empty()) {
+    doc.saveFailure = "No form file is open.";
+    return false;
+  }
+  RemoveOrphanedFiles(doc.folder.empty() ? "." : doc.folder);
+
+  doc.ApplyAnchorRule();
+  const std::string xml = BuildFormXml(doc);
+  const std::string link = BuildLinkText(doc);
+  const ScriptSaveResult scripts = RegenerateScriptsOnSave(doc);
+
+  // An encrypted archive comes back without a password: every member is written anew in the clear.
+  const bool rebuilt = doc.archiveEncrypted;
+  ZipWriter writer(doc.path, rebuilt ? kFormFilePassword : nullptr, false);
+  if (doc.archive.IsOpen()) writer.KeepMembersOf(doc.archive);
+  if (SaveWriterHook()) SaveWriterHook()(writer);
+  auto store = [&](const std::string& text, const char* name) {
+    return writer.AddFromMem(text.data(), text.size(), name);
+  };
+  bool ok = true;
+  if (doc.pdfReplaced || rebuilt) {
+    std::string pdfBytes;
+    ok = ReadWholeFile(doc.workFiles[kWorkPdf], pdfBytes) && store(pdfBytes, "doc.pdf");
+  }
+  if (ok && !link.empty() && (link != doc.linkText || rebuilt)) ok = store(link, "doc.link");
+  if (ok && link.empty()) ok = writer.Delete("doc.link");
+  if (ok && xml.empty()) {
+    ok = writer.Delete("doc.xml") && writer.Delete("doc.rb") && writer.Delete("doc.js");
+  } else if (ok) {
+    ok = store(xml, "doc.xml");
+    if (ok && scripts.rubyEmpty)
+      ok = writer.Delete("doc.rb");
+    else if (ok && (scripts.rubyChanged || rebuilt) && !doc.rubyScript.empty())
+      ok = store(doc.rubyScript, "doc.rb");
+    if (ok && scripts.jsEmpty)
+      ok = writer.Delete("doc.js");
+    else if (ok && !doc.jsScript.empty() && (scripts.jsChanged || rebuilt))
+      ok = store(doc.jsScript, "doc.js");
+  }
+  if (ok && !doc.propsText.empty()) ok = store(doc.propsText, "doc.props");
+  if (!ok) {
+    doc.saveFailure = "A member could not be stored.";
+    return false;
+  }
+  if (!writer.Commit()) {
+    doc.saveFailure = writer.FailureReason();
+    return false;
+  }
+  doc.archive = writer.TakeCommittedFile();
+
+  MarkScriptsStored(doc);
+  doc.linkText = link;
+  doc.archiveEncrypted = false;
+  doc.pdfReplaced = false;
+  doc.dirty = false;
+  return true;
+}
+
+bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath) {
+  namespace fs = std::filesystem;
+  std::string pdfBytes;
+  if (!ReadWholeFile(pdfPath, pdfBytes)) return false;
+  std::string folder;
+  std::string fileName;
+  SplitPath(pdfPath, folder, fileName);
+  const std::string name = WithoutExtension(fileName);
+
+  // Build the archive in the temporary folder first, so a half-written one never sits by the PDF.
+  std::string scratch;
+  if (!MakeWorkFile(scratch)) return false;
+  std::remove(scratch.c_str());
+  scratch += ".zip";
+  ZipWriter writer(scratch, nullptr, true);
+  bool built = writer.AddFromMem(pdfBytes.data(), pdfBytes.size(), "doc.pdf") && writer.Commit();
+
+  bool copied = false;
+  if (built) {
+    for (int attempt = 0; attempt <= 99 && !copied; ++attempt) {
+      std::string candidate = attempt == 0   ? name + ".zip"
+                              : attempt == 1 ? "Copy of " + name + ".zip"
+                                             : "Copy (" + std::to_string(attempt) + ") of " + name + ".zip";
+      std::string target = folder + candidate;
+      // link() fails when the name is taken, so an existing file is never overwritten.
+      if (link(scratch.c_str(), target.c_str()) == 0) {
+        copied = true;
+        formPath = target;
+      } else if (errno == EXDEV || errno == EPERM) {
+        std::error_code error;
+        if (!fs::exists(target, error) && fs::copy_file(scratch, target, fs::copy_options::none, error)) {
+          copied = true;
+          formPath = target;
+        }
+      }
+    }
+  }
+  std::remove(scratch.c_str());
+  return built && copied;
+}
+
+}  // namespace quadrata

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "model/form_document.h"
+#include "model/pdf_engine.h"
+
+namespace quadrata {
+
+enum class OpenResult {
+  Ok,
+  Cancelled,      // the user cancelled the save question of the form that was open
+  InvalidFormat,  // not a zip file
+  OpenError,      // the archive, doc.pdf or another member could not be read
+  WrongVersion,   // doc.xml names another format version
+  XmlError,       // doc.xml does not parse
+};
+
+inline constexpr const char* kApplicationTitle = "Quadrata";
+
+// Opens a form file into doc, closing what doc held first (asking to save unsaved changes). Shows
+// the failure messages through the prompter. When opening had to change the form (anchor box,
+// form reference, scripts) the form is saved at once.
+OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf);
+
+// Writes the changed members into the form file. Nothing on disk changes unless the whole new
+// archive was written; false then, and the document stays dirty.
+bool SaveFormFile(FormDocument& doc);
+
+class ZipWriter;
+// Test seam: called with the writer of every save before the members go in, so that a test can make
+// the save fail at a chosen point. An empty function removes it.
+void SetSaveWriterHook(std::function<void(ZipWriter&)> hook);
+
+// Releases the PDF, deletes the work files and empties the document. Does not ask anything.
+void CloseFormFile(FormDocument& doc, PdfEngine& pdf);
+
+// Makes a form file of a plain PDF next to it ("NAME.zip", else "Copy of NAME.zip", "Copy (2) of
+// NAME.zip", ...), never overwriting a file. Gives the new path; false when none could be made.
+bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath);
+
+// True when text is a form reference: four letters and four digits.
+bool IsFormReference(const std::string& text);
+
+}  // namespace quadrata

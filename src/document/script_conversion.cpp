@@ -1,0 +1,23 @@
+#include "document/script_conversion.h"
+
+#include "converter/ruby_to_js.h"
+#include "scripts/js/js_script.h"
+
+namespace quadrata {
+
+bool ConvertRubyFormToJs(FormDocument& doc) {
+  std::string converted;
+  if (!ConvertRubyToJs(doc, converted)) return false;
+  doc.jsScript = std::move(converted);
+  RebuildCalcControlledList(doc, doc.jsScript);
+  NormalizeJsScript(doc, doc.jsScript);
+  doc.MarkDirty();
+  return true;
+}
+
+std::string BuildFormJsScript(FormDocument& doc, bool fullData) {
+  if (doc.jsScript.empty() && !doc.rubyScript.empty()) ConvertRubyFormToJs(doc);
+  return BuildJsScript(doc, fullData);
+}
+
+}  // namespace quadrata
