@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/tam_xpdf.h"
 #include "fixtures/minimal_pdf.h"
+#include "pdf/tam_xpdf.h"
 
 namespace TamXPdf {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "fixtures/minimal_pdf.h"
 #include "pdf/tam_xpdf.h"
 #include "pdf/tam_xpdf_raster.h"
-#include "fixtures/minimal_pdf.h"
 #include "support/temp_folder.h"
 
 namespace TamXPdf {
@@ -43,8 +43,8 @@ class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Page 1 as is; page 2 turned, with content that leaves the graphics state scaled and unbalanced.
-    pdf =
-        quadrata::fixtures::MakeMinimalPdfPages({{200, 100, {}, 0, ""}, {200, 100, {}, 90, "q 3 0 0 3 0 0 cm"}});
+    pdf = quadrata::fixtures::MakeMinimalPdfPages(
+        {{200, 100, {}, 0, ""}, {200, 100, {}, 90, "q 3 0 0 3 0 0 cm"}});
     handle = OpenPDFMem(pdf.data(), pdf.size(), nullptr, nullptr);
     ASSERT_NE(handle, 0u);
   }
