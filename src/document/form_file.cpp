@@ -120,6 +120,8 @@ std::function<void(ZipWriter&)>& SaveWriterHook() {
 
 void SetSaveWriterHook(std::function<void(ZipWriter&)> hook) { SaveWriterHook() = std::move(hook); }
 
+std::string WindowTitle(const FormDocument& doc) { return doc.fileName + " - " + kApplicationTitle; }
+
 bool IsFormReference(const std::string& text) {
   static regex_t pattern;
   static const bool compiled = regcomp(&pattern, "^[a-z|A-Z]{4}[0-9]{4}$", REG_EXTENDED | REG_NOSUB) == 0;
@@ -214,11 +216,9 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   }
   zip.reset();
 
-  // 9-10. What the window shows; the provisional reference comes from the file name.
+  // 9-10. Where the form lies; the provisional reference comes from the file name.
   doc.folder = folder;
   doc.fileName = fileName;
-  doc.windowTitle = doc.fileName + " - " + kApplicationTitle;
-  doc.statusText = path;
   doc.formRef = Lower(EscapeXmlSpecials(WithoutExtension(doc.fileName)));
 
   // 11.
@@ -270,7 +270,6 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   }
 
   // 18-19.
-  doc.statusText = "Page 1 of " + std::to_string(doc.PageCount());
   doc.workFolder = WorkFolder(CurrentRunMode());
   doc.workFolderCon = WorkFolderCon(CurrentRunMode());
   return OpenResult::Ok;
@@ -333,7 +332,7 @@ bool SaveFormFile(FormDocument& doc) {
   doc.linkText = link;
   doc.archiveEncrypted = false;
   doc.pdfReplaced = false;
-  doc.dirty = false;
+  doc.MarkSaved();
   return true;
 }
 

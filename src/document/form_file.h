@@ -40,6 +40,9 @@ void CloseFormFile(FormDocument& doc, PdfEngine& pdf);
 // NAME.zip", ...), never overwriting a file. Gives the new path; false when none could be made.
 bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath);
 
+// The title of the window showing the form: its file name, " - " and the program's title.
+std::string WindowTitle(const FormDocument& doc);
+
 // True when text is a form reference: four letters and four digits.
 bool IsFormReference(const std::string& text);
 

@@ -43,7 +43,6 @@ class PrompterScope {
 
 std::map<std::string, std::string> RenameOldStyleBoxes(FormDocument& doc) {
   std::map<std::string, std::string> renamed;
-  NameIndex& names = doc.Names();
   for (int32_t p = 0; p < doc.PageCount(); ++p) {
     int number = 0;
     for (const auto& box : *doc.GetPageList(p)) {
@@ -51,18 +50,9 @@ std::map<std::string, std::string> RenameOldStyleBoxes(FormDocument& doc) {
       std::string name;
       do {
         name = "box" + std::to_string(p + 1) + "_" + std::to_string(++number);
-      } while (names.count(name));
-      NameEntry entry;
-      auto old = names.find(box->ref);
-      if (old != names.end() && old->second.box == box.get()) {
-        entry = old->second;
-        names.erase(old);
-      }
-      entry.box = box.get();
-      renamed[box->ref] = name;
-      box->origRef = box->ref;
-      box->ref = name;
-      names[name] = entry;
+      } while (doc.FindBox(name));
+      const std::string old = box->ref;
+      if (doc.RenameBox(box.get(), name, true)) renamed[old] = name;
     }
   }
   return renamed;

@@ -76,7 +76,7 @@ bool LoadTestData(FormDocument& doc, const std::string& path) {
     if (page < 1 || page > doc.PageCount()) continue;
     for (const auto& box : *doc.GetPageList(static_cast<int32_t>(page - 1))) {
       if (box->ref != name) continue;
-      box->data = value;
+      doc.SetBoxData(box.get(), value);
       doc.MarkDirty();
       break;
     }

@@ -4,13 +4,48 @@
 
 namespace quadrata {
 
-void FormDocument::Clear() { *this = FormDocument(); }
+void FormDocument::AddObserver(FormObserver* observer) {
+  if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+    observers_.push_back(observer);
+}
+
+void FormDocument::RemoveObserver(FormObserver* observer) { std::erase(observers_, observer); }
+
+void FormDocument::Clear() {
+  std::vector<FormObserver*> observers = std::move(observers_);
+  const bool wasDirty = dirty;
+  // Member by member through a fresh object, so that nothing added to the document later is forgotten.
+  FormDocument fresh;
+  std::swap(*this, fresh);
+  observers_ = std::move(observers);
+  Announce([](FormObserver& o) { o.DocumentReset(); });
+  if (wasDirty) Announce([](FormObserver& o) { o.ModifiedChanged(false); });
+}
 
 void FormDocument::ResetPages(int32_t pageCount) {
   names_.clear();
   references_.clear();
   pages_.clear();
   pages_.resize(static_cast<size_t>(std::max(pageCount, 0)));
+  Announce([](FormObserver& o) { o.DocumentReset(); });
+}
+
+void FormDocument::MarkDirty() {
+  const bool was = dirty;
+  dirty = true;
+  if (!was) Announce([](FormObserver& o) { o.ModifiedChanged(true); });
+}
+
+void FormDocument::MarkSaved() {
+  const bool was = dirty;
+  dirty = false;
+  if (was) Announce([](FormObserver& o) { o.ModifiedChanged(false); });
+}
+
+void FormDocument::SetScripts(std::string ruby, std::string js) {
+  rubyScript = std::move(ruby);
+  jsScript = std::move(js);
+  Announce([](FormObserver& o) { o.ScriptsChanged(); });
 }
 
 PageList* FormDocument::GetPageList(int32_t index) {
@@ -39,7 +74,9 @@ Field* FormDocument::AppendBox(int32_t page, std::unique_ptr<Field> box) {
   box->page = page;
   entry->second.box = box.get();
   list->push_back(std::move(box));
-  return entry->second.box;
+  Field* appended = entry->second.box;
+  Announce([appended](FormObserver& o) { o.BoxAdded(*appended); });
+  return appended;
 }
 
 std::unique_ptr<Field> FormDocument::RemoveBox(const Field* box) {
@@ -52,7 +89,79 @@ std::unique_ptr<Field> FormDocument::RemoveBox(const Field* box) {
   list->erase(it);
   auto named = names_.find(owned->ref);
   if (named != names_.end() && named->second.box == owned.get()) names_.erase(named);
+  Announce([&owned](FormObserver& o) { o.BoxRemoved(owned->page, owned->ref); });
   return owned;
+}
+
+Field* FormDocument::ReplaceBox(const Field* box, std::unique_ptr<Field> edited) {
+  if (!box || !edited || edited->ref.empty()) return nullptr;
+  PageList* list = GetPageList(box->page - 1);
+  if (!list) return nullptr;
+  auto it = std::find_if(list->begin(), list->end(), [box](const auto& b) { return b.get() == box; });
+  if (it == list->end()) return nullptr;
+  const bool renamed = edited->ref != box->ref;
+  if (renamed && names_.count(edited->ref)) return nullptr;
+  NameEntry entry;
+  auto old = names_.find(box->ref);
+  if (old != names_.end() && old->second.box == box) {
+    entry = old->second;
+    names_.erase(old);
+  }
+  edited->page = box->page;
+  edited->orderIndex = box->orderIndex;
+  entry.box = edited.get();
+  names_[edited->ref] = entry;
+  *it = std::move(edited);
+  Field* now = it->get();
+  Announce([now, renamed](FormObserver& o) {
+    o.BoxChanged(*now, BoxChange::Properties);
+    if (renamed) o.BoxChanged(*now, BoxChange::Name);
+  });
+  return now;
+}
+
+bool FormDocument::RenameBox(Field* box, const std::string& name, bool keepPrevious) {
+  if (!box || name.empty()) return false;
+  if (name == box->ref) return true;
+  if (names_.count(name)) return false;
+  NameEntry entry;
+  auto old = names_.find(box->ref);
+  if (old != names_.end() && old->second.box == box) {
+    entry = old->second;
+    names_.erase(old);
+  }
+  entry.box = box;
+  if (keepPrevious) box->origRef = box->ref;
+  box->ref = name;
+  names_[name] = entry;
+  Announce([box](FormObserver& o) { o.BoxChanged(*box, BoxChange::Name); });
+  return true;
+}
+
+void FormDocument::SetBoxRect(Field* box, const Rect& rect) {
+  if (!box) return;
+  box->rect = rect;
+  Announce([box](FormObserver& o) { o.BoxChanged(*box, BoxChange::Geometry); });
+}
+
+void FormDocument::SetBoxData(Field* box, const std::string& data) {
+  if (!box) return;
+  box->data = data;
+  Announce([box](FormObserver& o) { o.BoxChanged(*box, BoxChange::Data); });
+}
+
+void FormDocument::ClearNameFlags(bool keepOverridden) {
+  for (auto& [name, entry] : names_) {
+    entry.calculated = false;
+    if (!keepOverridden) entry.overridden = false;
+  }
+}
+
+void FormDocument::SetNameFlags(const std::string& name, bool calculated, bool overridden) {
+  auto entry = names_.find(name);
+  if (entry == names_.end()) return;
+  entry->second.calculated = calculated;
+  entry->second.overridden = overridden;
 }
 
 Field* FormDocument::FindBox(const std::string& name) const {

@@ -11,6 +11,7 @@
 #include "base/opened_file.h"
 #include "model/document_properties.h"
 #include "model/field.h"
+#include "model/form_observer.h"
 #include "model/script_state.h"
 
 namespace quadrata {
@@ -38,14 +39,20 @@ struct PreviousVersion {
   bool loaded = false;
 };
 
-// Everything one open form file holds in memory. Edits go through its operations, which keep
-// the page lists and the name index in step.
+// Everything one open form file holds in memory. Every change to the boxes and the name index goes
+// through its operations, which keep the page lists and the name index in step and announce the
+// change to the observers.
 class FormDocument {
  public:
   FormDocument() = default;
   FormDocument(const FormDocument&) = delete;
   FormDocument& operator=(const FormDocument&) = delete;
+  FormDocument(FormDocument&&) = default;
   FormDocument& operator=(FormDocument&&) = default;
+
+  // Observers are not owned and must be removed before they go; they stay attached across Clear.
+  void AddObserver(FormObserver* observer);
+  void RemoveObserver(FormObserver* observer);
 
   // Drops every box and all the form's data: the closed state.
   void Clear();
@@ -65,10 +72,22 @@ class FormDocument {
   Field* AppendBox(int32_t page, std::unique_ptr<Field> box);
   // Takes the box out of its page list and the name index and hands it back to the caller.
   std::unique_ptr<Field> RemoveBox(const Field* box);
+  // Puts `edited` in the place of `box` (same page and position in the list, the name index following
+  // a new name) and gives it back; nullptr, nothing changed, when box is not in the form or the new
+  // name is empty or another box's. The replaced box is destroyed.
+  Field* ReplaceBox(const Field* box, std::unique_ptr<Field> edited);
   Field* FindBox(const std::string& name) const;
 
-  NameIndex& Names() { return names_; }
+  // Renames a box of the form; false when the new name is empty or another box's. With
+  // keepPrevious the old name becomes the box's previous name (orig_ref).
+  bool RenameBox(Field* box, const std::string& name, bool keepPrevious = false);
+  void SetBoxRect(Field* box, const Rect& rect);
+  void SetBoxData(Field* box, const std::string& data);
+
   const NameIndex& Names() const { return names_; }
+  // The script layer's flags for a name; a name that is not in the form is ignored.
+  void SetNameFlags(const std::string& name, bool calculated, bool overridden);
+  void ClearNameFlags(bool keepOverridden = false);
   ReferenceIndex& References() { return references_; }
   const ReferenceIndex& References() const { return references_; }
 
@@ -79,7 +98,11 @@ class FormDocument {
   // Adds the anchor box when a company-identifier box exists and no box carries its name.
   bool AddAnchorIfMissing();
 
-  void MarkDirty() { dirty = true; }
+  void MarkDirty();
+  // The form is as its file holds it: after a save, or an opening that changed nothing.
+  void MarkSaved();
+  // Scripts as the form's owner sets them; observers hear of it.
+  void SetScripts(std::string ruby, std::string js);
 
   std::string path;
   uint32_t pdfHandle = 0;
@@ -109,20 +132,23 @@ class FormDocument {
   bool archiveEncrypted = false;
   std::string saveFailure;
 
-  // What the window shows for the open form, and the folders handed to the outside tools.
+  // Where the form lies, and the folders handed to the outside tools.
   std::string folder;    // with a trailing "/"
   std::string fileName;  // with its extension
-  std::string windowTitle;
-  std::string statusText;
   std::string workFolder;
   std::string workFolderCon;
 
  private:
   Field* FindOnPage1(const std::string& name) const;
+  template <typename Call>
+  void Announce(Call call) const {
+    for (FormObserver* observer : observers_) call(*observer);
+  }
 
   std::vector<PageList> pages_;
   NameIndex names_;
   ReferenceIndex references_;
+  std::vector<FormObserver*> observers_;
 };
 
 }  // namespace quadrata

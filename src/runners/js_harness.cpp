@@ -177,7 +177,7 @@ bool RunJsScript(FormDocument& doc, const std::string& script, JsRunReport* repo
   }
   if (!RunJsWorkspace(workspace.Folder(), r)) return false;
   for (const auto& [name, value] : r.values) {
-    if (Field* box = doc.FindBox(name)) box->data = value;
+    if (Field* box = doc.FindBox(name)) doc.SetBoxData(box, value);
   }
   return true;
 }

@@ -171,7 +171,7 @@ bool RunRubyScript(FormDocument& doc, const std::string& script, int depth, Ruby
     for (auto& [name, value] : ParseRubyRecords(run.output)) {
       auto entry = doc.Names().find(name);
       if (entry == doc.Names().end() || !entry->second.box) continue;
-      entry->second.box->data = value;
+      doc.SetBoxData(entry->second.box, value);
       if (report) report->values.emplace_back(name, std::move(value));
     }
     return true;

@@ -275,7 +275,7 @@ bool NormalizeJsScript(FormDocument& doc, std::string& script) {
 }
 
 void MarkJsCalculatedBoxes(FormDocument& doc, std::string_view script) {
-  for (auto& [name, entry] : doc.Names()) entry.calculated = false;
+  doc.ClearNameFlags(true);
   // "^" belongs to the operators the pattern accepts, so it is stepped over with them: without it
   // an exclusive-or assignment would never mark its box.
   constexpr std::string_view kOperatorChars = " \t-+*/%|&<>^";
@@ -289,7 +289,8 @@ void MarkJsCalculatedBoxes(FormDocument& doc, std::string_view script) {
       auto entry = doc.Names().find(std::string(script.substr(start, stopAt - start)));
       if (entry == doc.Names().end()) continue;
       const Text* text = AsText(entry->second.box);
-      if (text && text->visible && text->editable) entry->second.calculated = true;
+      if (text && text->visible && text->editable)
+        doc.SetNameFlags(entry->first, true, entry->second.overridden);
     }
   } catch (const std::exception& e) {
     Trace(std::string("Regular expression search given up: ") + e.what() + "\n");

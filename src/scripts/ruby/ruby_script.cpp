@@ -228,7 +228,7 @@ std::string ExtractRubyCalculations(FormDocument& doc, std::string_view script) 
 }
 
 void ClearCalculatedFlags(FormDocument& doc) {
-  for (auto& [name, entry] : doc.Names()) entry.calculated = entry.overridden = false;
+  doc.ClearNameFlags();
 }
 
 bool MarkRubyCalculatedBoxes(FormDocument& doc, std::string_view script) {
@@ -257,11 +257,7 @@ bool MarkRubyCalculatedBoxes(FormDocument& doc, std::string_view script) {
     std::string_view name = script.substr(start, stop - start);
     bool overridden = name.substr(0, kOverride.size()) == kOverride;
     if (overridden) name.remove_prefix(kOverride.size());
-    auto entry = doc.Names().find(std::string(name));
-    if (entry != doc.Names().end()) {
-      entry->second.calculated = true;
-      entry->second.overridden = overridden;
-    }
+    doc.SetNameFlags(std::string(name), true, overridden);
     // Resume at the name's last character: the next match needs a line end, so the rest of this
     // line is never taken for a second assignment.
     from = stop > start ? stop - 1 : matchEnd;

@@ -141,8 +141,7 @@ TEST_F(FormFileTest, PdfOnlyFormOpensEmptyUnderItsFileNameAndIsNotSaved) {
   EXPECT_TRUE(doc_.rubyScript.empty() && doc_.jsScript.empty());
   EXPECT_EQ(doc_.formRef, "abcd1234");
   EXPECT_FALSE(doc_.dirty);
-  EXPECT_EQ(doc_.windowTitle, "Abcd1234.zip - Quadrata");
-  EXPECT_EQ(doc_.statusText, "Page 1 of 3");
+  EXPECT_EQ(WindowTitle(doc_), "Abcd1234.zip - Quadrata");
   EXPECT_EQ(doc_.workFiles.size(), 6u);
   EXPECT_EQ(test::ReadFile(path), before);
   std::vector<std::string> work = doc_.workFiles;

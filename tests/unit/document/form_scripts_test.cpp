@@ -43,9 +43,9 @@ TEST(FormScripts, SavedFormOpensAgainUnchanged) {
     EXPECT_FALSE(NormalizeScriptsOnOpen(reopened)) << "cid " << withCid;
     EXPECT_EQ(reopened.rubyScript, stored);
     EXPECT_EQ(reopened.scripts.calculations, doc.scripts.calculations);
-    EXPECT_TRUE(reopened.Names()["box2_1"].calculated);
-    EXPECT_TRUE(reopened.Names()["box1_2"].overridden);
-    EXPECT_FALSE(reopened.Names()["box1_1"].calculated);
+    EXPECT_TRUE(reopened.Names().at("box2_1").calculated);
+    EXPECT_TRUE(reopened.Names().at("box1_2").overridden);
+    EXPECT_FALSE(reopened.Names().at("box1_1").calculated);
     EXPECT_FALSE(RegenerateScriptsOnSave(reopened).rubyChanged);
     EXPECT_EQ(reopened.rubyScript, stored);
   }
@@ -124,7 +124,7 @@ TEST(FormScripts, ScriptOfAnotherWriterIsNormalisedOnce) {
       "box2_1 = '5'\r\n\r\n";
   EXPECT_TRUE(NormalizeScriptsOnOpen(doc));
   EXPECT_EQ(doc.rubyScript.find('\r'), std::string::npos);
-  EXPECT_TRUE(doc.Names()["box2_1"].calculated);
+  EXPECT_TRUE(doc.Names().at("box2_1").calculated);
   EXPECT_FALSE(NormalizeScriptsOnOpen(doc));
 }
 
@@ -150,7 +150,7 @@ TEST(FormScripts, JavaScriptFormCarriesTheRubyScriptAsRead) {
   reopened.jsScript = stored;
   reopened.rubyScript = "old ruby";
   EXPECT_FALSE(NormalizeScriptsOnOpen(reopened));
-  EXPECT_TRUE(reopened.Names()["box2_1"].calculated);
+  EXPECT_TRUE(reopened.Names().at("box2_1").calculated);
   EXPECT_FALSE(RegenerateScriptsOnSave(reopened).jsChanged);
   EXPECT_EQ(reopened.rubyScript, "old ruby");
 }
@@ -183,7 +183,7 @@ TEST(FormScripts, ImportedScriptIsTakenApartAtTheNextSave) {
     // The form has a company-identifier box: the separators stay in its block.
     EXPECT_EQ(doc.scripts.calculations, c.calculationsAfterSave);
     EXPECT_EQ(doc.cidCheckSetting, c.file == cidScript ? "$MAX_CID_CHECK = 4" : "$MAX_CID_CHECK = 1");
-    EXPECT_TRUE(doc.Names()["box2_1"].calculated);
+    EXPECT_TRUE(doc.Names().at("box2_1").calculated);
   }
 }
 

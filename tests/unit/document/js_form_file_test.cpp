@@ -90,14 +90,14 @@ TEST_F(JsFormFileTest, OpenedSavedAndReopenedIsNotSavedAgain) {
   // In memory the script is held normalised.
   EXPECT_EQ(doc_.jsScript.find("#region Field Data"), std::string::npos);
   EXPECT_EQ(doc_.jsScript.find("#region CID"), std::string::npos);
-  EXPECT_TRUE(doc_.Names()["box1_2"].calculated);
+  EXPECT_TRUE(doc_.Names().at("box1_2").calculated);
 
   // Opening the saved form changes nothing and so does not save.
   const std::string bytes = test::ReadFile(path);
   ASSERT_EQ(Open(path), OpenResult::Ok);
   EXPECT_FALSE(doc_.dirty);
   EXPECT_EQ(test::ReadFile(path), bytes);
-  EXPECT_TRUE(doc_.Names()["box1_2"].calculated);
+  EXPECT_TRUE(doc_.Names().at("box1_2").calculated);
   EXPECT_EQ(BuildJsScript(doc_, false), stored);
 
   // An edit is saved into the script, the calculations with it, and the result opens unchanged.

@@ -80,8 +80,8 @@ TEST_F(SchemaUpdate, OldNamesBecomePageNamesWithTheirPreviousNamesKept) {
             "print \"box2_1\", box2_1\n"
             "_override_box1_2 = '1'\n"
             "box10 = box1_1 + 'box1_1'");
-  EXPECT_TRUE(doc_.Names()["box2_1"].calculated);
-  EXPECT_TRUE(doc_.Names()["box1_2"].overridden);
+  EXPECT_TRUE(doc_.Names().at("box2_1").calculated);
+  EXPECT_TRUE(doc_.Names().at("box1_2").overridden);
 
   EXPECT_EQ(list, folder_.File("abcd1234_map.csv"));
   EXPECT_EQ(test::ReadFile(list), "OLD,NEW\nbox1,box1_1\nbox2,box1_2\nbox3,box2_1\nbox4,box2_2\n");

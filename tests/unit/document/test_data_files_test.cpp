@@ -33,14 +33,13 @@ TEST(TestData, LettersFollowKindVisibilityAndCalculation) {
   };
   for (const Row& r : rows) {
     AddText(doc, 1, r.name, r.data, r.visible, r.editable);
-    doc.Names()[r.name].calculated = r.calculated;
-    doc.Names()[r.name].overridden = r.overridden;
+    doc.SetNameFlags(r.name, r.calculated, r.overridden);
   }
   AddBarcode(doc, 2, "box2_1", "code");
-  doc.Names()["box2_1"].calculated = true;
+  doc.SetNameFlags("box2_1", true, false);
   AddBarcode(doc, 2, "box2_2", "not calculated");
   AddCid(doc, 2, "cid2_1", true, "", "123");
-  doc.Names()["cid2_1"].calculated = true;
+  doc.SetNameFlags("cid2_1", true, false);
 
   test::TempFolder folder;
   ASSERT_TRUE(SaveTestData(doc, folder.File("t.dat")));

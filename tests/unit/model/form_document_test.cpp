@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace quadrata {
 namespace {
 
@@ -88,6 +91,95 @@ TEST(FormDocument, AnchorOrderFollowsTheLastBoxNotTheListLength) {
   doc.AppendBox(1, NamedCid("cid1_1"));  // orderIndex 1, the list length at the time
   ASSERT_TRUE(doc.ApplyAnchorRule());
   EXPECT_EQ(doc.FindBox(kAnchorBoxName)->orderIndex, 2);
+}
+
+// Writes down every call, so a test can say exactly what a view would have been told.
+class RecordingObserver : public FormObserver {
+ public:
+  void BoxAdded(const Field& box) override { calls.push_back("added " + box.ref); }
+  void BoxRemoved(int32_t page, const std::string& name) override {
+    calls.push_back("removed " + name + " p" + std::to_string(page));
+  }
+  void BoxChanged(const Field& box, BoxChange what) override {
+    static const char* const kWhat[] = {"geometry", "data", "properties", "name"};
+    calls.push_back(std::string(kWhat[static_cast<int>(what)]) + " " + box.ref);
+  }
+  void ScriptsChanged() override { calls.push_back("scripts"); }
+  void DocumentReset() override { calls.push_back("reset"); }
+  void ModifiedChanged(bool modified) override { calls.push_back(modified ? "modified" : "saved"); }
+  std::vector<std::string> calls;
+};
+
+TEST(FormDocument, EveryChangeIsAnnouncedAndRefusedOnesAreNot) {
+  FormDocument doc;
+  RecordingObserver seen;
+  doc.AddObserver(&seen);
+  doc.ResetPages(2);
+  Field* a = doc.AppendBox(1, NamedText("box1_1"));
+  Field* b = doc.AppendBox(2, NamedText("box2_1"));
+  EXPECT_EQ(doc.AppendBox(1, NamedText("box1_1")), nullptr);
+  EXPECT_FALSE(doc.RenameBox(a, "box2_1"));
+  EXPECT_FALSE(doc.RenameBox(a, ""));
+  ASSERT_TRUE(doc.RenameBox(a, "box1_9", true));
+  doc.SetBoxRect(a, Rect{1, 20, 10, 2});
+  doc.SetBoxData(a, "x");
+  doc.MarkDirty();
+  doc.MarkDirty();
+  auto edited = b->Clone();
+  edited->ref = "box2_7";
+  Field* now = doc.ReplaceBox(b, std::move(edited));
+  ASSERT_NE(now, nullptr);
+  doc.SetScripts("ruby", "");
+  doc.RemoveBox(now);
+  doc.MarkSaved();
+
+  EXPECT_EQ(seen.calls,
+            (std::vector<std::string>{"reset", "added box1_1", "added box2_1", "name box1_9",
+                                      "geometry box1_9", "data box1_9", "modified", "properties box2_7",
+                                      "name box2_7", "scripts", "removed box2_7 p2", "saved"}));
+  EXPECT_EQ(a->origRef, "box1_1");
+  EXPECT_EQ(doc.FindBox("box1_1"), nullptr);
+  EXPECT_EQ(doc.FindBox("box1_9"), a);
+  EXPECT_EQ(doc.Names().size(), 1u);
+}
+
+TEST(FormDocument, AReplacedBoxKeepsItsPlaceFlagsAndTheIndexFollowsItsName) {
+  FormDocument doc;
+  doc.ResetPages(1);
+  doc.AppendBox(1, NamedText("box1_1"));
+  Field* middle = doc.AppendBox(1, NamedText("box1_2"));
+  doc.AppendBox(1, NamedText("box1_3"));
+  doc.SetNameFlags("box1_2", true, true);
+
+  auto taken = middle->Clone();
+  taken->ref = "box1_3";
+  EXPECT_EQ(doc.ReplaceBox(middle, std::move(taken)), nullptr) << "another box's name";
+  auto edited = middle->Clone();
+  edited->ref = "box1_5";
+  Field* now = doc.ReplaceBox(middle, std::move(edited));
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ((*doc.GetPageList(0))[1].get(), now);
+  EXPECT_EQ(now->orderIndex, 1);
+  EXPECT_EQ(now->page, 1);
+  EXPECT_EQ(doc.FindBox("box1_5"), now);
+  EXPECT_EQ(doc.FindBox("box1_2"), nullptr);
+  EXPECT_TRUE(doc.Names().at("box1_5").calculated && doc.Names().at("box1_5").overridden);
+}
+
+TEST(FormDocument, ObserversStayAttachedWhenTheFormIsClosed) {
+  FormDocument doc;
+  RecordingObserver seen;
+  doc.AddObserver(&seen);
+  doc.ResetPages(1);
+  doc.MarkDirty();
+  doc.Clear();
+  doc.ResetPages(1);
+  doc.AppendBox(1, NamedText("box1_1"));
+  doc.RemoveObserver(&seen);
+  doc.AppendBox(1, NamedText("box1_2"));
+  EXPECT_EQ(seen.calls,
+            (std::vector<std::string>{"reset", "modified", "reset", "saved", "reset", "added box1_1"}));
+  EXPECT_FALSE(doc.dirty);
 }
 
 }  // namespace

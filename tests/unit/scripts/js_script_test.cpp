@@ -158,7 +158,7 @@ TEST(JsScript, AttributeBlockKeepsCalcControlledBoxesEditable) {
   AddText(reopened, 1, "b");
   RebuildCalcControlledList(reopened, built);
   EXPECT_EQ(reopened.scripts.calcControlled, std::vector<std::string>{"b"});
-  EXPECT_TRUE(reopened.Names()["a"].calculated);
+  EXPECT_TRUE(reopened.Names().at("a").calculated);
 }
 
 TEST(JsScript, OnlyVisibleEditableTextBoxesAreMarked) {
@@ -172,14 +172,14 @@ TEST(JsScript, OnlyVisibleEditableTextBoxesAreMarked) {
   AddCid(doc, 1, "cid");
   AddText(doc, 1, "declared");
   AddText(doc, 1, "upper");
-  doc.Names()["upper"].calculated = true;  // a stale flag from an earlier marking goes
+  doc.SetNameFlags("upper", true, false);  // a stale flag from an earlier marking goes
   MarkJsCalculatedBoxes(
       doc,
       "\r\nplain = 1;\n  sum += 2;\n\txor ^= 3;\nshift <<= 1;\nushift >>>= 2;\ncmp == 4;\n"
       "hidden = 1;\nreadonly = 2;\nbarcode = 3;\ncid = 4;\nvar declared = 5;\nUpper = 6;\n");
-  for (const char* name : marked) EXPECT_TRUE(doc.Names()[name].calculated) << name;
+  for (const char* name : marked) EXPECT_TRUE(doc.Names().at(name).calculated) << name;
   for (const char* name : {"hidden", "readonly", "barcode", "cid", "declared", "upper"})
-    EXPECT_FALSE(doc.Names()[name].calculated) << name;
+    EXPECT_FALSE(doc.Names().at(name).calculated) << name;
 }
 
 TEST(JsScript, CidRegionAppearsOnceAfterBuildNormaliseBuild) {
@@ -321,7 +321,7 @@ TEST(JsScript, ImportKeepsTheFileAndExportWritesTheBuild) {
   EXPECT_EQ(doc.jsScript, file);
   EXPECT_TRUE(doc.dirty);
   EXPECT_EQ(doc.scripts.calcControlled, std::vector<std::string>{"b"});
-  EXPECT_TRUE(doc.Names()["a"].calculated);
+  EXPECT_TRUE(doc.Names().at("a").calculated);
 
   ASSERT_TRUE(ExportJsScript(doc, folder.File("out.js")));
   std::string exported = test::ReadFile(folder.File("out.js"));

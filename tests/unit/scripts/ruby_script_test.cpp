@@ -321,11 +321,11 @@ TEST(RubyScript, MarkingFollowsTheAssignmentsOfTheCalculations) {
                   {"b", false, false},    {"big", false, false},    {"flag", true, false},
                   {"twice", true, false}, {"in_data", false, false}};
   for (const Expect& e : expected) {
-    EXPECT_EQ(doc.Names()[e.name].calculated, e.calculated) << e.name;
-    EXPECT_EQ(doc.Names()[e.name].overridden, e.overridden) << e.name;
+    EXPECT_EQ(doc.Names().at(e.name).calculated, e.calculated) << e.name;
+    EXPECT_EQ(doc.Names().at(e.name).overridden, e.overridden) << e.name;
   }
   EXPECT_FALSE(MarkRubyCalculatedBoxes(doc, "# ***** Calculations *****\nb = 1\n")) << "no profile marker";
-  EXPECT_FALSE(doc.Names()["b"].calculated);
+  EXPECT_FALSE(doc.Names().at("b").calculated);
 }
 
 TEST(RubyScript, MarkingCountsTheAssignmentsOfTheCidBlock) {
@@ -337,9 +337,9 @@ TEST(RubyScript, MarkingCountsTheAssignmentsOfTheCidBlock) {
   std::string script = BuildRubyScript(doc, true);
   ClearCalculatedFlags(doc);
   ASSERT_TRUE(MarkRubyCalculatedBoxes(doc, script));
-  EXPECT_TRUE(doc.Names()["cid1_1"].calculated);
-  EXPECT_TRUE(doc.Names()["box1_65535"].calculated);
-  EXPECT_TRUE(doc.Names()["box1_1"].calculated);
+  EXPECT_TRUE(doc.Names().at("cid1_1").calculated);
+  EXPECT_TRUE(doc.Names().at("box1_65535").calculated);
+  EXPECT_TRUE(doc.Names().at("box1_1").calculated);
 }
 
 TEST(RubyScript, TrimmingRemovesOnlyBlanksTabsAndLineEnds) {
