@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "masks/regex_grammar_tables.h"
 #include "masks/regex_parser.h"
 
 namespace quadrata {
@@ -216,89 +217,90 @@ class MaskTranslator {
 
   bool Start(const Frame& frame) {
     const Token* t = frame.token;
+    if (t->rule < 0) return true;  // a terminal: its meaning belongs to the rule above it
     MaskContext& ctx = At(frame.context);
     char c = 0;
-    switch (t->rule) {
-      case -1:  // a terminal: its meaning belongs to the rule above it
+    using enum RegexRule;
+    // No default: a rule added to the grammar does not compile until it is given an action here.
+    switch (const auto rule = static_cast<RegexRule>(t->rule)) {
+      case kNlOptNewLine:
+      case kNlOptEmpty:
+      case kTermDollar:
+      case kTermCircumflex:
+      case kControlTab:
+      case kControlFormFeed:
+      case kControlBell:
+      case kControlLowerCase:
+      case kControlUpperCase:
+      case kControlQuote:
+      case kControlEnd:
+      case kControlEscape:
+      case kControlNewLine:
+      case kControlReturn:
+      case kControlLowerNext:
+      case kControlUpperNext:
         return true;
-      case 0:
-      case 1:
-      case 15:
-      case 16:
-      case 43:
-      case 44:
-      case 45:
-      case 46:
-      case 47:
-      case 48:
-      case 49:
-      case 50:
-      case 51:
-      case 52:
-      case 53:
-      case 54:
-        return true;
-      case 2:
-      case 4:
-      case 6:
-      case 11:
-      case 13:
-      case 19:
-      case 21:
-      case 24:
-      case 25:
-      case 28:
-      case 29:
-      case 30:
-      case 55:
-      case 56:
-      case 64:
-      case 65:
-      case 75:
+      case kRegex:
+      case kReExpressions:
+      case kExpressionsOne:
+      case kExpressionGroup:
+      case kGroupTerm:
+      case kTermChar:
+      case kBoundExact:
+      case kCharNonMeta:
+      case kCharEscaped:
+      case kNonMetaDigit:
+      case kEscapedMeta:
+      case kEscapedControl:
+      case kSetPositive:
+      case kSetNegative:
+      case kSetItemsOne:
+      case kSetItemChar:
+      case kNumOne:
         return Run(Child(t, 0), frame.context);
-      case 5:
-      case 63:
-      case 74:
+      case kExpressionsAppend:
+      case kSetItemsAppend:
+      case kNumAppend:
         return Run(Child(t, 1), frame.context) && Run(Child(t, 0), frame.context);
-      case 7:
-      case 8:
-      case 9:
+      case kExpressionStar:
+      case kExpressionPlus:
+      case kExpressionQuestion:
         return false;
-      case 10: {
+      case kExpressionBound: {
         std::uint32_t group = Fresh();
         Then(frame, 1, group);
         return Run(Child(t, 0), group);
       }
-      case 12: {
+      case kGroupParens: {
         std::uint32_t inner = Fresh();
         Then(frame, 1, inner);
         return Run(Child(t, 1), inner);
       }
-      case 3: {
+      case kReAlternatives: {
         std::uint32_t left = Fresh();
         std::uint32_t right = Fresh();
         Then(frame, 1, left);
         return Run(Child(t, 2), right) && Run(Child(t, 0), left);
       }
-      case 14:
+      case kTermPeriod:
         ctx.mask += '&';
         return true;
-      case 17:
+      case kTermComma:
         ctx.mask += ',';
         return true;
-      case 18:
+      case kTermRBrace:
         ctx.mask += '}';
         return true;
-      case 20:
+      case kTermSet:
         ctx.inSet = true;
         Then(frame, 1, 0);
         return Run(Child(t, 0), frame.context);
-      case 22:
-      case 23:
-        if (t->rule == 23 && !Run(Child(t, 2), frame.context)) return false;
+      case kBoundAtLeast:
+      case kBoundRange:
+        if (rule == kBoundRange && !Run(Child(t, 2), frame.context)) return false;
         Then(frame, 1, 0);
         return Run(Child(t, 0), frame.context);
-      case 26:
+      case kNonMetaCharacter:
         if (!LeafChar(t, 0, c)) return false;
         if (ctx.inSet) {
           ctx.setChars += c;
@@ -307,14 +309,14 @@ class MaskTranslator {
           ctx.mask += c;
         }
         return true;
-      case 27:
+      case kNonMetaLetter:
         if (!LeafChar(t, 0, c)) return false;
         if (ctx.inSet)
           ctx.setChars += c;
         else
           ctx.mask += '?';
         return true;
-      case 76:
+      case kDigit:
         if (!LeafChar(t, 0, c)) return false;
         if (ctx.inNumber)
           ctx.bound += c;
@@ -323,18 +325,18 @@ class MaskTranslator {
         else
           ctx.mask += '#';
         return true;
-      case 31:
-      case 32:
-      case 33:
-      case 34:
-      case 35:
-      case 36:
-      case 37:
-      case 38:
-      case 39:
-      case 40:
-      case 41:
-      case 42:
+      case kMetaPeriod:
+      case kMetaCircumflex:
+      case kMetaDollar:
+      case kMetaQuestion:
+      case kMetaStar:
+      case kMetaPlus:
+      case kMetaPipe:
+      case kMetaLBracket:
+      case kMetaLParen:
+      case kMetaRParen:
+      case kMetaBackslash:
+      case kMetaLBrace:
         if (!LeafChar(t, 1, c)) return false;
         if (ctx.inSet)
           ctx.setChars += c;
@@ -343,40 +345,40 @@ class MaskTranslator {
         else
           ctx.mask += c;
         return true;
-      case 57:
-      case 58:
-      case 60:
-      case 61:
+      case kPosSetItems:
+      case kPosSetBracketFirst:
+      case kNegSetItems:
+      case kNegSetBracketFirst:
         // "[]" and "[^]" open a set whose first member is "]".
         ctx.setChars.clear();
-        if (t->rule == 58 || t->rule == 61) ctx.setChars += ']';
+        if (rule == kPosSetBracketFirst || rule == kNegSetBracketFirst) ctx.setChars += ']';
         ctx.inSet = true;
         Then(frame, 1, 0);
         return Run(Child(t, 1), frame.context);
-      case 59:
-      case 62:
+      case kPosSetBracketOnly:
+      case kNegSetBracketOnly:
         ctx.mask += '&';
         return true;
-      case 66:
-      case 67:
-      case 68:
-      case 69:
-      case 70:
-      case 71:
-      case 72:
-      case 73:
+      case kSetItemPeriod:
+      case kSetItemPlus:
+      case kSetItemStar:
+      case kSetItemQuestion:
+      case kSetItemPipe:
+      case kSetItemCircumflex:
+      case kSetItemComma:
+      case kSetItemRBrace:
         if (!LeafChar(t, 0, c)) return false;
         if (ctx.inSet) ctx.setChars += c;
         return true;
-      default:
-        return false;
     }
+    return false;
   }
 
   bool Resume(const Frame& frame) {
     const Token* t = frame.token;
-    switch (t->rule) {
-      case 10:
+    using enum RegexRule;
+    switch (const auto rule = static_cast<RegexRule>(t->rule)) {
+      case kExpressionBound:
         if (frame.step == 1) {
           MaskContext& group = At(frame.fresh);
           At(frame.context).mask += group.mask;
@@ -398,30 +400,30 @@ class MaskTranslator {
           --top_;
           return true;
         }
-      case 12:
+      case kGroupParens:
         At(frame.context).mask += At(frame.fresh).mask;
         --top_;
         return true;
-      case 3: {
+      case kReAlternatives: {
         std::string merged;
         if (!MergeAlternatives(At(frame.fresh).mask, At(frame.fresh + 1).mask, merged)) return false;
         At(frame.context).mask = std::move(merged);
         top_ -= 2;
         return true;
       }
-      case 20:
+      case kTermSet:
         At(frame.context).inSet = false;
         return true;
-      case 22:
-      case 23:
+      case kBoundAtLeast:
+      case kBoundRange:
         At(frame.context).bound += ',';
         return true;
-      case 57:
-      case 58:
-      case 60:
-      case 61: {
+      case kPosSetItems:
+      case kPosSetBracketFirst:
+      case kNegSetItems:
+      case kNegSetBracketFirst: {
         MaskContext& ctx = At(frame.context);
-        ctx.mask += ClassifySet(ctx.setChars, t->rule == 60 || t->rule == 61);
+        ctx.mask += ClassifySet(ctx.setChars, rule == kNegSetItems || rule == kNegSetBracketFirst);
         ctx.setChars.clear();
         ctx.inSet = false;
         return true;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace quadrata::lalrgen {
@@ -142,8 +143,17 @@ class LineReader {
 
 struct PendingRule {
   int line;
+  std::string name;
   std::string text;
 };
+
+// Rule names become identifiers in generated code.
+bool IsRuleName(const std::string& word) {
+  if (word.empty() || std::isalpha(static_cast<unsigned char>(word[0])) == 0) return false;
+  for (char c : word)
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
+  return true;
+}
 
 }  // namespace
 
@@ -168,6 +178,7 @@ bool ParseGrammar(const std::string& text, const std::string& origin, Grammar& g
   grammar = Grammar();
   std::map<std::pair<std::string, bool>, int> index;  // (name, is nonterminal) -> symbol
   std::vector<PendingRule> rules;
+  std::set<std::string> ruleNames;
   std::string startName;
   std::istringstream lines(text);
   std::string line;
@@ -191,8 +202,11 @@ bool ParseGrammar(const std::string& text, const std::string& origin, Grammar& g
       if (!reader.SymbolName(startName, nonterminal) || !nonterminal)
         return fail("start needs a <nonterminal>");
     } else if (keyword == "rule") {
+      std::string name = reader.Word();
+      if (!IsRuleName(name)) return fail("a rule needs a name before its head: rule Name <head> ::= ...");
+      if (!ruleNames.insert(name).second) return fail("rule name used twice: " + name);
       reader.SkipBlanks();
-      rules.push_back({lineNumber, line.substr(reader.Position())});
+      rules.push_back({lineNumber, name, line.substr(reader.Position())});
     } else if (KindWords().count(keyword) != 0) {
       Symbol symbol;
       symbol.kind = KindWords().at(keyword);
@@ -221,6 +235,7 @@ bool ParseGrammar(const std::string& text, const std::string& origin, Grammar& g
     lineNumber = pending.line;
     LineReader reader(pending.text);
     Rule rule;
+    rule.name = pending.name;
     rule.text = pending.text;
     std::string name;
     bool nonterminal = false;

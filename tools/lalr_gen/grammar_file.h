@@ -31,8 +31,9 @@ struct Symbol {
   std::vector<CharItem> definition;
 };
 
-// A production in index order; `text` is the line as the grammar writes it.
+// A production in index order; `text` is the line as the grammar writes it, without the name.
 struct Rule {
+  std::string name;  // what generated code calls the rule, so that no code depends on its index
   int head = -1;
   std::vector<int> symbols;
   std::string text;
@@ -51,11 +52,12 @@ struct Grammar {
 //   start <name>
 //   <kind> <symbol> [= <definition>]    kind: eof error whitespace terminal nonterminal
 //                                        comment-start comment-end comment-line
-//   rule <head> ::= <symbol>...
+//   rule Name <head> ::= <symbol>...
 // Symbols are written <name> (nonterminal), 'name' or a bare word (terminal). A definition is a
 // sequence of "literal" strings (bytes as written, no escapes) and {sets} with an optional ? + or *;
 // set elements are single characters, 0xHH bytes and ranges a-z or 0xHH-0xHH. Lines starting with
-// '#' are comments. On failure returns false with a message naming the line.
+// '#' are comments. Every rule has a name of its own: a letter, then letters, digits or '_'. On
+// failure returns false with a message naming the line.
 bool ReadGrammar(const std::string& path, Grammar& grammar, std::string& error);
 
 // Same as ReadGrammar, from text already in memory; `origin` names it in messages.

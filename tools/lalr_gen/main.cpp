@@ -1,11 +1,13 @@
 // lalr_gen: builds the tokenizer DFA and the LALR(1) parse tables of a grammar description and writes
-// them as a C++ source of constant tables.
+// them as a C++ source of constant tables and the header that declares them and names the rules.
 //
-//   lalr_gen --grammar FILE [--header H --object NAME (--write OUT | --check OUT)]
+//   lalr_gen --grammar FILE [--header H --object NAME --rules ENUM --header-file HPATH
+//            (--write OUT | --check OUT)]
 //
 // Always prints the counts ("symbols N rules N dfa-states N lalr-states N"). --write writes the
-// source; --check compares it with OUT byte for byte and fails on any difference. Exit 0 on success,
-// 1 on a bad grammar, a conflict or a difference, 2 on usage.
+// source to OUT and the header to HPATH (H is how the source includes it); --check compares both
+// with what they would be, byte for byte, and fails on any difference. Exit 0 on success, 1 on a bad
+// grammar, a conflict or a difference, 2 on usage.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,8 +23,26 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: lalr_gen --grammar FILE [--header H --object NAME (--write OUT | --check OUT)]\n");
+               "usage: lalr_gen --grammar FILE [--header H --object NAME --rules ENUM --header-file HPATH\n"
+               "                (--write OUT | --check OUT)]\n");
   return 2;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) std::fprintf(stderr, "lalr_gen: cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+bool SameAsFile(const std::string& path, const std::string& text, const std::string& grammarPath) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream committed;
+  committed << in.rdbuf();
+  if (in && committed.str() == text) return true;
+  std::fprintf(stderr, "lalr_gen: %s differs from what %s makes\n", path.c_str(), grammarPath.c_str());
+  return false;
 }
 
 std::string BaseName(const std::string& path) {
@@ -34,7 +54,7 @@ std::string BaseName(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace quadrata::lalrgen;
-  std::string grammarPath, header, object, writePath, checkPath;
+  std::string grammarPath, header, object, ruleEnum, headerPath, writePath, checkPath;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -45,6 +65,10 @@ int main(int argc, char** argv) {
       header = value;
     else if (arg == "--object")
       object = value;
+    else if (arg == "--rules")
+      ruleEnum = value;
+    else if (arg == "--header-file")
+      headerPath = value;
     else if (arg == "--write")
       writePath = value;
     else if (arg == "--check")
@@ -53,9 +77,8 @@ int main(int argc, char** argv) {
       return Usage();
   }
   bool emit = !writePath.empty() || !checkPath.empty();
-  if (grammarPath.empty() || (emit && (header.empty() || object.empty())) ||
-      (!writePath.empty() && !checkPath.empty()))
-    return Usage();
+  bool named = !header.empty() && !object.empty() && !ruleEnum.empty() && !headerPath.empty();
+  if (grammarPath.empty() || (emit && !named) || (!writePath.empty() && !checkPath.empty())) return Usage();
 
   Grammar grammar;
   std::string error;
@@ -70,24 +93,12 @@ int main(int argc, char** argv) {
               grammar.rules.size(), dfa.size(), lalr.size());
   if (!emit) return 0;
 
-  std::string source = WriteTables(grammar, dfa, lalr, {BaseName(grammarPath), header, object});
-  if (!writePath.empty()) {
-    std::ofstream out(writePath, std::ios::binary | std::ios::trunc);
-    out << source;
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "lalr_gen: cannot write %s\n", writePath.c_str());
-      return 1;
-    }
-    return 0;
-  }
-  std::ifstream in(checkPath, std::ios::binary);
-  std::ostringstream committed;
-  committed << in.rdbuf();
-  if (!in || committed.str() != source) {
-    std::fprintf(stderr, "lalr_gen: %s differs from the tables built from %s\n", checkPath.c_str(),
-                 grammarPath.c_str());
-    return 1;
-  }
-  return 0;
+  TableNames names{BaseName(grammarPath), header, object, ruleEnum};
+  std::string source = WriteTables(grammar, dfa, lalr, names);
+  std::string headerText = WriteTablesHeader(grammar, names);
+  if (!writePath.empty()) return WriteFile(writePath, source) && WriteFile(headerPath, headerText) ? 0 : 1;
+  // Both are compared, so one run reports every stale file.
+  bool sourceSame = SameAsFile(checkPath, source, grammarPath);
+  bool headerSame = SameAsFile(headerPath, headerText, grammarPath);
+  return sourceSame && headerSame ? 0 : 1;
 }

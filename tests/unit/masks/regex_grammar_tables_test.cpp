@@ -59,36 +59,49 @@ TEST(RegexGrammarTables, HeaderCountsAndSymbols) {
     EXPECT_EQ(name, kTables.symbols[static_cast<std::size_t>(index)].name);
 }
 
-TEST(RegexGrammarTables, RulesKeepTheirIndices) {
+// The mask translation acts on rules by name; a name given to the wrong production in the grammar
+// would send a pattern down another rule's action.
+TEST(RegexGrammarTables, RuleNamesNameTheirProductions) {
   struct Expected {
-    int rule;
+    RegexRule rule;
     const char* head;
     std::vector<const char*> body;
   };
   const Expected rules[] = {
-      {0, "nl Opt", {"NewLine", "nl Opt"}},
-      {1, "nl Opt", {}},
-      {3, "re", {"expressions", "kPipe", "re"}},
-      {10, "expression", {"group", "kLBrace", "bound", "kRBrace"}},
-      {12, "group", {"(", "re", ")"}},
-      {23, "bound", {"num", "kComma", "num"}},
-      {34, "meta", {"\\?"}},
-      {41, "meta", {"\\\\"}},
-      {50, "control", {"ESC_e"}},
-      {54, "control", {"ESC_u"}},
-      {58, "pos-set", {"[]", "set-items", "]"}},
-      {62, "neg-set", {"[^]]"}},
-      {73, "set-item", {"kRBrace"}},
-      {76, "digit", {"Number"}},
+      {RegexRule::kNlOptNewLine, "nl Opt", {"NewLine", "nl Opt"}},
+      {RegexRule::kNlOptEmpty, "nl Opt", {}},
+      {RegexRule::kReAlternatives, "re", {"expressions", "kPipe", "re"}},
+      {RegexRule::kExpressionQuestion, "expression", {"group", "kQuestion"}},
+      {RegexRule::kExpressionBound, "expression", {"group", "kLBrace", "bound", "kRBrace"}},
+      {RegexRule::kGroupParens, "group", {"(", "re", ")"}},
+      {RegexRule::kTermComma, "term", {"kComma"}},
+      {RegexRule::kBoundAtLeast, "bound", {"num", "kComma"}},
+      {RegexRule::kBoundRange, "bound", {"num", "kComma", "num"}},
+      {RegexRule::kNonMetaCharacter, "non-meta", {"Character"}},
+      {RegexRule::kNonMetaLetter, "non-meta", {"Letter"}},
+      {RegexRule::kMetaQuestion, "meta", {"\\?"}},
+      {RegexRule::kMetaBackslash, "meta", {"\\\\"}},
+      {RegexRule::kControlEscape, "control", {"ESC_e"}},
+      {RegexRule::kControlUpperNext, "control", {"ESC_u"}},
+      {RegexRule::kPosSetItems, "pos-set", {"[", "set-items", "]"}},
+      {RegexRule::kPosSetBracketFirst, "pos-set", {"[]", "set-items", "]"}},
+      {RegexRule::kNegSetBracketFirst, "neg-set", {"[^]", "set-items", "]"}},
+      {RegexRule::kNegSetBracketOnly, "neg-set", {"[^]]"}},
+      {RegexRule::kSetItemRBrace, "set-item", {"kRBrace"}},
+      {RegexRule::kNumAppend, "num", {"num", "digit"}},
+      {RegexRule::kDigit, "digit", {"Number"}},
   };
   for (const Expected& e : rules) {
-    const GrammarRule& rule = kTables.rules[static_cast<std::size_t>(e.rule)];
-    EXPECT_EQ(Symbol(e.head), rule.head) << e.rule;
-    ASSERT_EQ(e.body.size(), rule.symbols.size()) << e.rule;
-    for (std::size_t i = 0; i < e.body.size(); ++i) EXPECT_EQ(Symbol(e.body[i]), rule.symbols[i]) << e.rule;
+    auto index = static_cast<std::size_t>(e.rule);
+    ASSERT_LT(index, kTables.rules.size());
+    const GrammarRule& rule = kTables.rules[index];
+    EXPECT_EQ(Symbol(e.head), rule.head) << rule.text;
+    ASSERT_EQ(e.body.size(), rule.symbols.size()) << rule.text;
+    for (std::size_t i = 0; i < e.body.size(); ++i)
+      EXPECT_EQ(Symbol(e.body[i]), rule.symbols[i]) << rule.text;
   }
-  EXPECT_EQ("<meta> ::= '\\?'", kTables.rules[34].text);
-  EXPECT_EQ("<nl Opt> ::=", kTables.rules[1].text);
+  EXPECT_EQ("<meta> ::= '\\?'", kTables.rules[static_cast<std::size_t>(RegexRule::kMetaQuestion)].text);
+  EXPECT_EQ("<nl Opt> ::=", kTables.rules[static_cast<std::size_t>(RegexRule::kNlOptEmpty)].text);
   for (const GrammarRule& rule : kTables.rules) {
     std::string head = "<" + std::string(kTables.symbols[static_cast<std::size_t>(rule.head)].name) + "> ::=";
     EXPECT_EQ(0u, rule.text.find(head)) << rule.text;

@@ -18,6 +18,8 @@ constexpr int kRe = 64;
 constexpr int kRegex = 65;
 constexpr int kNlOpt = 60;
 
+int Rule(RegexRule rule) { return static_cast<int>(rule); }
+
 ParseResult Parse(const std::string& text, bool trim = false) {
   return ParseRegex(text.data(), text.size(), trim, 0);
 }
@@ -93,11 +95,11 @@ TEST(ParseRegex, TreeHasOneChildPerRuleSymbolAndDropsWhitespace) {
       "b\tc");
   ASSERT_EQ(ParseStatus::kAccepted, result.status);
   const Token* root = result.tree.Root();
-  EXPECT_EQ(2, root->rule);
+  EXPECT_EQ(Rule(RegexRule::kRegex), root->rule);
   EXPECT_EQ(kRegex, root->symbol);
   ASSERT_EQ(2u, root->children.size());
   EXPECT_EQ(kNlOpt, root->children[1]->symbol);
-  EXPECT_EQ(1, root->children[1]->rule);
+  EXPECT_EQ(Rule(RegexRule::kNlOptEmpty), root->children[1]->rule);
   EXPECT_TRUE(root->children[1]->children.empty());
 
   std::vector<const Token*> pending{root};
@@ -122,13 +124,13 @@ TEST(ParseRegex, TrimmingRelabelsSingleNonterminalReductions) {
   ParseResult trimmed = Parse("ab", true);
   ASSERT_EQ(ParseStatus::kAccepted, trimmed.status);
   EXPECT_LT(trimmed.tree.TokenCount(), full.tree.TokenCount());
-  // <re> ::= <expressions> adds no node: the <expressions> node (rule 5) now stands as <re>.
+  // <re> ::= <expressions> adds no node: the <expressions> node now stands as <re>.
   const Token* re = trimmed.tree.Root()->children[0];
   EXPECT_EQ(kRe, re->symbol);
-  EXPECT_EQ(5, re->rule);
+  EXPECT_EQ(Rule(RegexRule::kExpressionsAppend), re->rule);
   // A rule over a terminal still makes its node: <non-meta> ::= Letter.
   const Token* second = re->children[1];
-  EXPECT_EQ(27, second->rule);
+  EXPECT_EQ(Rule(RegexRule::kNonMetaLetter), second->rule);
   ASSERT_EQ(1u, second->children.size());
   EXPECT_EQ("b", second->children[0]->text);
   EXPECT_EQ(Leaves(full.tree.Root()), Leaves(trimmed.tree.Root()));
@@ -177,10 +179,15 @@ TEST(ParseRegex, TraceWritesEveryStepOnlyWhenAsked) {
   std::rewind(out);
   ASSERT_EQ(trace.size(), std::fread(trace.data(), 1, trace.size(), out));
   std::fclose(out);
-  for (const char* line :
-       {"token Letter 'a' at 1:1\n", "shift Letter -> state ", "reduce 27 <non-meta> ::= Letter\n",
-        "goto non-meta -> state ", "token EOF '' at 1:2\n", "reduce 1 <nl Opt> ::=\n",
-        "reduce 2 <regex> ::= <re> <nl Opt>\n", "accept\n"})
+  // A reduction shows the rule's index and its text.
+  auto reduce = [](RegexRule rule, const std::string& text) {
+    return "reduce " + std::to_string(Rule(rule)) + " " + text + "\n";
+  };
+  for (const std::string& line :
+       {std::string("token Letter 'a' at 1:1\n"), std::string("shift Letter -> state "),
+        reduce(RegexRule::kNonMetaLetter, "<non-meta> ::= Letter"), std::string("goto non-meta -> state "),
+        std::string("token EOF '' at 1:2\n"), reduce(RegexRule::kNlOptEmpty, "<nl Opt> ::="),
+        reduce(RegexRule::kRegex, "<regex> ::= <re> <nl Opt>"), std::string("accept\n")})
     EXPECT_NE(std::string::npos, trace.find(line)) << line << " in\n" << trace;
 }
 
