@@ -60,7 +60,7 @@ struct Fixture {
     ZipWriter writer(form, nullptr, true);
     writer.AddFromMem(pdf.data(), pdf.size(), "doc.pdf");
     writer.AddFromMem(xml.data(), xml.size(), "doc.xml");
-    writer.Commit();
+    if (!writer.Commit()) std::abort();
   }
   ~Fixture() {
     std::error_code ignored;

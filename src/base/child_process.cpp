@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "base/unique_fd.h"
+
 namespace quadrata {
 namespace {
 
@@ -25,9 +27,13 @@ bool IsExecutableFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+// Both ends of a new pipe, closed on exec; false (both invalid) when none could be made.
+bool MakePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  readEnd.Reset(ends[0]);
+  writeEnd.Reset(ends[1]);
+  return true;
 }
 
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -114,18 +120,16 @@ ChildResult RunChildProcess(const std::vector<std::string>& arguments, const Chi
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-  bool piped = ::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 &&
-               (options.joinErrorToOutput || ::pipe2(err, O_CLOEXEC) == 0);
-  if (!piped) {
-    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]}) CloseFd(*fd);
-    return result;
-  }
+  // The child's ends are closed here once it has its copies; ours go on every way out.
+  UniqueFd childIn, toChild, fromOut, childOut, fromErr, childErr;
+  const bool piped = MakePipe(childIn, toChild) && MakePipe(fromOut, childOut) &&
+                     (options.joinErrorToOutput || MakePipe(fromErr, childErr));
+  if (!piped) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, options.joinErrorToOutput ? out[1] : err[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, childIn.Get(), 0);
+  posix_spawn_file_actions_adddup2(&actions, childOut.Get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, options.joinErrorToOutput ? childOut.Get() : childErr.Get(), 2);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   posix_spawnattr_t attributes;
@@ -145,22 +149,18 @@ ChildResult RunChildProcess(const std::vector<std::string>& arguments, const Chi
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  CloseFd(in[0]);
-  CloseFd(out[1]);
-  CloseFd(err[1]);
-  int toChild = in[1], fromOut = out[0], fromErr = err[0];
-  if (spawned != 0) {
-    for (int* fd : {&toChild, &fromOut, &fromErr}) CloseFd(*fd);
-    return result;
-  }
+  childIn.Reset();
+  childOut.Reset();
+  childErr.Reset();
+  if (spawned != 0) return result;
   result.started = true;
-  for (int fd : {toChild, fromOut, fromErr})
-    if (fd >= 0) SetNonBlocking(fd);
+  for (const UniqueFd* fd : {&toChild, &fromOut, &fromErr})
+    if (fd->IsValid()) SetNonBlocking(fd->Get());
 
   SigPipeBlock sigPipe;
   const std::string_view input = options.input;
   size_t written = 0;
-  if (input.empty()) CloseFd(toChild);
+  if (input.empty()) toChild.Reset();
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(std::max(options.timeoutSeconds, 1));
   int status = 0;
@@ -173,35 +173,35 @@ ChildResult RunChildProcess(const std::vector<std::string>& arguments, const Chi
     }
     pollfd fds[3];
     nfds_t count = 0;
-    if (fromOut >= 0) fds[count++] = {fromOut, POLLIN, 0};
-    if (fromErr >= 0) fds[count++] = {fromErr, POLLIN, 0};
-    if (toChild >= 0) fds[count++] = {toChild, POLLOUT, 0};
+    if (fromOut.IsValid()) fds[count++] = {fromOut.Get(), POLLIN, 0};
+    if (fromErr.IsValid()) fds[count++] = {fromErr.Get(), POLLIN, 0};
+    if (toChild.IsValid()) fds[count++] = {toChild.Get(), POLLOUT, 0};
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     int wait = static_cast<int>(std::min<long long>(std::max<long long>(left, 0), 50));
     if (::poll(count ? fds : nullptr, count, wait) < 0) continue;  // the deadline still bounds the loop
     for (nfds_t i = 0; i < count; ++i) {
       if (!fds[i].revents) continue;
-      if (fds[i].fd == toChild) {
-        ssize_t n = ::write(toChild, input.data() + written, input.size() - written);
+      if (fds[i].fd == toChild.Get()) {
+        ssize_t n = ::write(toChild.Get(), input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<size_t>(n);
         if (n < 0 && errno == EPIPE) sigPipe.Raised();
-        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) CloseFd(toChild);
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) toChild.Reset();
       } else {
-        int& fd = fds[i].fd == fromOut ? fromOut : fromErr;
-        if (!DrainAvailable(fd, fd == fromOut ? result.out : result.err)) CloseFd(fd);
+        const bool isOut = fds[i].fd == fromOut.Get();
+        UniqueFd& fd = isOut ? fromOut : fromErr;
+        if (!DrainAvailable(fd.Get(), isOut ? result.out : result.err)) fd.Reset();
       }
     }
     // The program has ended once it can be waited for; its output may still be in the pipes.
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid) {
-      if (fromOut >= 0) DrainAvailable(fromOut, result.out);
-      if (fromErr >= 0) DrainAvailable(fromErr, result.err);
+      if (fromOut.IsValid()) DrainAvailable(fromOut.Get(), result.out);
+      if (fromErr.IsValid()) DrainAvailable(fromErr.Get(), result.err);
       KillGroup(pid, status);  // whatever the program left running in its group, before its id is freed
       break;
     }
   }
-  for (int* fd : {&toChild, &fromOut, &fromErr}) CloseFd(*fd);
   if (!result.timedOut && !result.outputLimit && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   return result;
 }

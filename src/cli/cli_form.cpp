@@ -14,14 +14,15 @@ CliForm::CliForm() { LoadProgramConfig(); }
 CliForm::~CliForm() { CloseFormFile(doc, TamXPdf::DefaultEngine()); }
 
 int CliForm::Open(const std::string& path) {
-  if (OpenFormFile(doc, path, TamXPdf::DefaultEngine()) != OpenResult::Ok) return kExitRefused;
-  if (doc.dirty && !doc.saveFailure.empty()) ReportSaveFailure(doc, path);
+  Status atOnce;
+  if (OpenFormFile(doc, path, TamXPdf::DefaultEngine(), &atOnce) != OpenResult::Ok) return kExitRefused;
+  if (!atOnce) ReportSaveFailure(atOnce, path);
   return kExitOk;
 }
 
-void ReportSaveFailure(const FormDocument& doc, const std::string& path) {
+void ReportSaveFailure(const Status& saved, const std::string& path) {
   std::fprintf(stderr, "Error saving file: %s\n", path.c_str());
-  if (!doc.saveFailure.empty()) std::fprintf(stderr, "%s\n", doc.saveFailure.c_str());
+  if (!saved.Reason().empty()) std::fprintf(stderr, "%s\n", saved.Reason().c_str());
 }
 
 const char* KindName(const Field& box) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "model/form_document.h"
 
 namespace quadrata::cli {
@@ -23,8 +24,8 @@ class CliForm {
   FormDocument doc;
 };
 
-// "Error saving file: PATH" and, on a line of its own, why the last save of doc failed; to stderr.
-void ReportSaveFailure(const FormDocument& doc, const std::string& path);
+// "Error saving file: PATH" and, on a line of its own, why the save failed; to stderr.
+void ReportSaveFailure(const Status& saved, const std::string& path);
 
 // Lower-case letters for a box kind: "text", "barcode", "cid".
 const char* KindName(const Field& box);

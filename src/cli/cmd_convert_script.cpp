@@ -30,8 +30,8 @@ int RunConvertScript(const std::vector<std::string>& args) {
   // fails leaves the form as it was instead of saving the empty template in its place.
   ScopedConverterMode convert(ConverterMode::Convert);
   if (!ConvertRubyFormToJs(doc)) return kExitRefused;
-  if (!SaveFormFile(doc)) {
-    ReportSaveFailure(doc, args[0]);
+  if (Status saved = SaveFormFile(doc); !saved) {
+    ReportSaveFailure(saved, args[0]);
     return kExitRefused;
   }
   std::printf("%s\n", args[0].c_str());

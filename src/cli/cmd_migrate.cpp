@@ -15,8 +15,9 @@ int RunMigrate(const std::vector<std::string>& args) {
   CliForm form;
   if (int code = form.Open(args[0])) return code;
   std::string list;
-  if (!UpdateFormSchema(form.doc, TamXPdf::DefaultEngine(), "", &list)) {
-    if (!form.doc.saveFailure.empty()) ReportSaveFailure(form.doc, args[0]);
+  Status saved;
+  if (!UpdateFormSchema(form.doc, TamXPdf::DefaultEngine(), "", &list, &saved)) {
+    if (!saved) ReportSaveFailure(saved, args[0]);
     return kExitRefused;
   }
   if (form.doc.PageCount() == 0) return kExitRefused;  // converted, but it did not open again

@@ -31,8 +31,8 @@ int RunTestData(const std::vector<std::string>& args) {
     std::fprintf(stderr, "Error Opening File: %s\n", args[2].c_str());
     return kExitRefused;
   }
-  if (!SaveFormFile(form.doc)) {
-    ReportSaveFailure(form.doc, args[1]);
+  if (Status saved = SaveFormFile(form.doc); !saved) {
+    ReportSaveFailure(saved, args[1]);
     return kExitRefused;
   }
   return kExitOk;

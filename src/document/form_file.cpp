@@ -135,7 +135,7 @@ void CloseFormFile(FormDocument& doc, PdfEngine& pdf) {
   doc.Clear();
 }
 
-OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf) {
+OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf, Status* atOnceSave) {
   // 1. The form that is open goes first; its unsaved changes are the user's to keep or drop.
   if (doc.dirty) {
     PromptAnswer answer = CurrentPrompter().Ask("Changes have been made. Do you want to save them now?",
@@ -265,8 +265,9 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   changed |= SettleFormReference(doc);
   if (changed) {
     doc.MarkDirty();
-    if (!SaveFormFile(doc))
-      Trace("Saving the opened form at once failed (" + doc.saveFailure + "); it stays changed.\n");
+    Status saved = SaveFormFile(doc);
+    if (!saved) Trace("Saving the opened form at once failed (" + saved.Reason() + "); it stays changed.\n");
+    if (atOnceSave) *atOnceSave = std::move(saved);
   }
 
   // 18-19.
@@ -275,13 +276,9 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   return OpenResult::Ok;
 }
 
-bool SaveFormFile(FormDocument& doc) {
-  doc.saveFailure.clear();
-  if (!doc.dirty && !doc.pdfReplaced) return true;
-  if (doc.path.empty() || doc.workFiles.empty()) {
-    doc.saveFailure = "No form file is open.";
-    return false;
-  }
+Status SaveFormFile(FormDocument& doc) {
+  if (!doc.dirty && !doc.pdfReplaced) return {};
+  if (doc.path.empty() || doc.workFiles.empty()) return Status::Failure("No form file is open.");
   RemoveOrphanedFiles(doc.folder.empty() ? "." : doc.folder);
 
   doc.ApplyAnchorRule();
@@ -318,14 +315,9 @@ bool SaveFormFile(FormDocument& doc) {
       ok = store(doc.jsScript, "doc.js");
   }
   if (ok && !doc.propsText.empty()) ok = store(doc.propsText, "doc.props");
-  if (!ok) {
-    doc.saveFailure = "A member could not be stored.";
-    return false;
-  }
-  if (!writer.Commit()) {
-    doc.saveFailure = writer.FailureReason();
-    return false;
-  }
+  if (!ok) return Status::Failure("A member could not be stored.");
+  Status committed = writer.Commit();
+  if (!committed) return committed;
   doc.archive = writer.TakeCommittedFile();
 
   MarkScriptsStored(doc);
@@ -333,7 +325,7 @@ bool SaveFormFile(FormDocument& doc) {
   doc.archiveEncrypted = false;
   doc.pdfReplaced = false;
   doc.MarkSaved();
-  return true;
+  return {};
 }
 
 bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath) {
@@ -351,7 +343,7 @@ bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath) {
   std::remove(scratch.c_str());
   scratch += ".zip";
   ZipWriter writer(scratch, nullptr, true);
-  bool built = writer.AddFromMem(pdfBytes.data(), pdfBytes.size(), "doc.pdf") && writer.Commit();
+  bool built = writer.AddFromMem(pdfBytes.data(), pdfBytes.size(), "doc.pdf") && writer.Commit().IsOk();
 
   bool copied = false;
   if (built) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "base/result.h"
 #include "model/form_document.h"
 #include "model/pdf_engine.h"
 
@@ -21,12 +22,14 @@ inline constexpr const char* kApplicationTitle = "Quadrata";
 
 // Opens a form file into doc, closing what doc held first (asking to save unsaved changes). Shows
 // the failure messages through the prompter. When opening had to change the form (anchor box,
-// form reference, scripts) the form is saved at once.
-OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf);
+// form reference, scripts) the form is saved at once; that save's outcome goes to atOnceSave (a
+// form that could not be saved stays open, changed).
+OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf,
+                        Status* atOnceSave = nullptr);
 
 // Writes the changed members into the form file. Nothing on disk changes unless the whole new
-// archive was written; false then, and the document stays dirty.
-bool SaveFormFile(FormDocument& doc);
+// archive was written; the status says why not, and the document stays dirty.
+Status SaveFormFile(FormDocument& doc);
 
 class ZipWriter;
 // Test seam: called with the writer of every save before the members go in, so that a test can make

@@ -28,17 +28,6 @@ class QuietPrompter : public Prompter {
   }
 };
 
-class PrompterScope {
- public:
-  explicit PrompterScope(Prompter* p) : previous_(SetPrompter(p)) {}
-  ~PrompterScope() { SetPrompter(previous_); }
-  PrompterScope(const PrompterScope&) = delete;
-  PrompterScope& operator=(const PrompterScope&) = delete;
-
- private:
-  Prompter* previous_;
-};
-
 }  // namespace
 
 std::map<std::string, std::string> RenameOldStyleBoxes(FormDocument& doc) {
@@ -86,9 +75,9 @@ std::string RenameScriptIdentifiers(const std::string& script,
   return out;
 }
 
-int UpdateSchema(const std::string& path, PdfEngine& pdf, std::string* saveFailure) {
+int UpdateSchema(const std::string& path, PdfEngine& pdf, Status* saved) {
   QuietPrompter quiet;
-  PrompterScope scope(&quiet);
+  ScopedPrompter scope(&quiet);
   FormDocument doc;
   if (OpenFormFile(doc, path, pdf) != OpenResult::Ok) return kSchemaOpenFailed;
   std::map<std::string, std::string> renamed = RenameOldStyleBoxes(doc);
@@ -98,26 +87,31 @@ int UpdateSchema(const std::string& path, PdfEngine& pdf, std::string* saveFailu
     doc.jsScript = RenameScriptIdentifiers(doc.jsScript, renamed);
     doc.scripts.calculations = RenameScriptIdentifiers(doc.scripts.calculations, renamed);
     doc.MarkDirty();
-    if (!SaveFormFile(doc)) {
-      result = kSchemaSaveFailed;
-      if (saveFailure) *saveFailure = doc.saveFailure;
-    }
+    Status status = SaveFormFile(doc);
+    if (!status) result = kSchemaSaveFailed;
+    if (saved) *saved = std::move(status);
   }
   CloseFormFile(doc, pdf);
   return result;
 }
 
-bool UpdateFormSchema(FormDocument& doc, PdfEngine& pdf, const std::string& path, std::string* writtenList) {
+bool UpdateFormSchema(FormDocument& doc, PdfEngine& pdf, const std::string& path, std::string* writtenList,
+                      Status* saved) {
   const bool ownForm = path.empty();
   const std::string target = ownForm ? doc.path : path;
-  if (ownForm && (target.empty() || !SaveFormFile(doc))) return false;
-  std::string saveFailure;
-  int result = UpdateSchema(target, pdf, &saveFailure);
+  if (ownForm && target.empty()) return false;
+  if (ownForm) {
+    Status own = SaveFormFile(doc);
+    if (!own) {
+      if (saved) *saved = std::move(own);
+      return false;
+    }
+  }
+  int result = UpdateSchema(target, pdf, saved);
   if (result != kSchemaUpdated)
     CurrentPrompter().Show("An error occurred during the schema conversion.", "ERROR");
   if (ownForm) {
     bool reopened = OpenFormFile(doc, target, pdf) == OpenResult::Ok;
-    if (result == kSchemaSaveFailed) doc.saveFailure = saveFailure;
     if (result == kSchemaUpdated && reopened && !IsPlainFileName(doc.formRef + "_map.csv")) {
       Trace("schema update: no rename list for the form reference " + doc.formRef + "\n");
     } else if (result == kSchemaUpdated && reopened) {

@@ -125,12 +125,10 @@ class FormDocument {
   PreviousVersion previous;
 
   // Container state: the archive as it was opened (held open, so a save keeps members from exactly
-  // it), scratch copies of the members, whether the archive was encrypted, and why the last save
-  // failed (empty after one that succeeded).
+  // it), scratch copies of the members, and whether the archive was encrypted.
   OpenedFile archive;
   std::vector<std::string> workFiles;
   bool archiveEncrypted = false;
-  std::string saveFailure;
 
   // Where the form lies, and the folders handed to the outside tools.
   std::string folder;    // with a trailing "/"

@@ -41,4 +41,16 @@ Prompter& CurrentPrompter();
 // Installs p (nullptr restores the stderr prompter) and returns the previous one.
 Prompter* SetPrompter(Prompter* p);
 
+// Installs a prompter for as long as it lives and puts the previous one back on every way out.
+class ScopedPrompter {
+ public:
+  explicit ScopedPrompter(Prompter* p) : previous_(SetPrompter(p)) {}
+  ~ScopedPrompter() { SetPrompter(previous_); }
+  ScopedPrompter(const ScopedPrompter&) = delete;
+  ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+
+ private:
+  Prompter* previous_;
+};
+
 }  // namespace quadrata

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       "box1_4 = $CUR % (box1_2.to_f + box1_3.to_f)\n"
       "print \"box1_4\", box1_4\n";
   doc.MarkDirty();
-  const bool saved = SaveFormFile(doc);
+  const bool saved = SaveFormFile(doc).IsOk();
   CloseFormFile(doc, TamXPdf::DefaultEngine());
   std::error_code error;
   std::filesystem::rename(formPath, output, error);

@@ -119,11 +119,18 @@ bool ZipWriter::Fail(const std::string& reason) {
   return false;
 }
 
-bool ZipWriter::Commit() {
+Status ZipWriter::Commit() {
   if (committed) {
-    return false;
+    return Status::Failure("The archive was written already.");
   }
   committed = true;
+  if (!CommitArchive()) {
+    return Status::Failure(failureReason.empty() ? "The archive could not be written." : failureReason);
+  }
+  return {};
+}
+
+bool ZipWriter::CommitArchive() {
   const std::string target = ResolveTarget(path);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/opened_file.h"
+#include "base/result.h"
 
 namespace quadrata {
 
@@ -46,15 +47,12 @@ class ZipWriter {
 
   // Writes the new archive beside the file (a scratch file named as MakeOwnedFile does), flushes it
   // to disk and renames it over the file. On any failure the file stays as it was, the scratch file
-  // is gone, and false is returned with FailureReason() saying why. A writer commits at most once.
-  bool Commit();
+  // is gone, and the status says why. A writer commits at most once.
+  Status Commit();
 
   // After a successful commit: the new archive, still held open, so that the next save can keep its
   // members from exactly what this one wrote.
   OpenedFile TakeCommittedFile() { return std::move(committedFile); }
-
-  // Why the commit failed, in words for the user ("No space left on device", kReplacedReason, ...).
-  const std::string& FailureReason() const { return failureReason; }
 
   // Test seam: called at each step of the commit.
   void SetStepHook(std::function<void(Step)> hook) { stepHook = std::move(hook); }
@@ -70,6 +68,7 @@ class ZipWriter {
     std::string data;
   };
 
+  bool CommitArchive();
   bool IsRemoved(const std::string& name) const;
   bool BuildArchive(const OpenedFile* old, int tempFd);
   bool Fail(const std::string& reason);

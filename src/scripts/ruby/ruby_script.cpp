@@ -227,9 +227,7 @@ std::string ExtractRubyCalculations(FormDocument& doc, std::string_view script) 
   return result;
 }
 
-void ClearCalculatedFlags(FormDocument& doc) {
-  doc.ClearNameFlags();
-}
+void ClearCalculatedFlags(FormDocument& doc) { doc.ClearNameFlags(); }
 
 bool MarkRubyCalculatedBoxes(FormDocument& doc, std::string_view script) {
   size_t calculations = script.find(kRubyCalculationsMarker);

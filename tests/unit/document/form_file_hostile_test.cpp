@@ -107,9 +107,9 @@ TEST_F(HostileFormTest, ASaveNeverWritesOverAFormAnotherProgramChanged) {
     ASSERT_EQ(Open(path), OpenResult::Ok) << c.what;
     // Our own saves follow the archive they wrote: a second save still copies from the right file.
     doc_.MarkDirty();
-    ASSERT_TRUE(SaveFormFile(doc_)) << c.what << ": " << doc_.saveFailure;
+    ASSERT_TRUE(SaveFormFile(doc_)) << c.what;
     doc_.MarkDirty();
-    ASSERT_TRUE(SaveFormFile(doc_)) << c.what << ": " << doc_.saveFailure;
+    ASSERT_TRUE(SaveFormFile(doc_)) << c.what;
 
     const std::string other = folder_.File("other.zip");
     ASSERT_TRUE(test::MakeZip(other, {{"doc.pdf", theirs, true}, {"doc.props", "<props/>", false}}));
@@ -120,8 +120,9 @@ TEST_F(HostileFormTest, ASaveNeverWritesOverAFormAnotherProgramChanged) {
       ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
     }
     doc_.MarkDirty();
-    EXPECT_FALSE(SaveFormFile(doc_)) << c.what;
-    EXPECT_EQ(doc_.saveFailure, ZipWriter::kReplacedReason) << c.what;
+    const Status saved = SaveFormFile(doc_);
+    EXPECT_FALSE(saved) << c.what;
+    EXPECT_EQ(saved.Reason(), ZipWriter::kReplacedReason) << c.what;
     EXPECT_TRUE(doc_.dirty) << c.what;
     EXPECT_EQ(ReadFile(path), otherBytes) << c.what;
     CloseFormFile(doc_, TamXPdf::DefaultEngine());
