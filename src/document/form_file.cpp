@@ -128,9 +128,7 @@ bool IsFormReference(const std::string& text) {
   return compiled && regexec(&pattern, text.c_str(), 0, nullptr, 0) == 0;
 }
 
-void CloseFormFile(FormDocument& doc, PdfEngine& pdf) {
-  if (doc.pdfHandle) pdf.Close(doc.pdfHandle);
-  for (const std::string& file : doc.workFiles) std::remove(file.c_str());
+void CloseFormFile(FormDocument& doc, PdfEngine& /*pdf*/) {
   if (!doc.fileName.empty()) std::remove((TempRoot() + WithoutExtension(doc.fileName) + ".tmp").c_str());
   doc.Clear();
 }
@@ -169,7 +167,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   for (int i = 0; i < kWorkFileCount; ++i) {
     std::string file;
     if (!MakeWorkFile(file)) return FailOpen(doc, pdf, path);
-    doc.workFiles.push_back(file);
+    doc.workFiles.Add(file);
   }
   if (!zip->IsOpen()) return FailOpen(doc, pdf, path);
 
@@ -185,7 +183,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
     if (!zip->ReadMember("doc.pdf", pdfBytes) || !WriteWholeFile(doc.workFiles[kWorkPdf], pdfBytes))
       return FailOpen(doc, pdf, path);
   }
-  doc.pdfHandle = pdf.Open(doc.workFiles[kWorkPdf]);
+  doc.pdfHandle = PdfHandle(pdf, pdf.Open(doc.workFiles[kWorkPdf]));
   if (!doc.pdfHandle) return FailOpen(doc, pdf, path);
 
   // 6-8. The other members; each one present must be read whole.
@@ -225,8 +223,8 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   int32_t pageCount = 0;
   int32_t width = 0;
   int32_t height = 0;
-  if (!pdf.PageCount(doc.pdfHandle, pageCount) || pageCount < 1 ||
-      !pdf.PageSize(doc.pdfHandle, 1, width, height))
+  if (!pdf.PageCount(doc.pdfHandle.Get(), pageCount) || pageCount < 1 ||
+      !pdf.PageSize(doc.pdfHandle.Get(), 1, width, height))
     return FailOpen(doc, pdf, path);
   // Page sizes the model cannot hold in tenths of a point are refused, never wrapped.
   if (width < kMinPageSizePt || height < kMinPageSizePt || width > kMaxPageSizePt || height > kMaxPageSizePt)

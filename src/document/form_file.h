@@ -36,7 +36,8 @@ class ZipWriter;
 // the save fail at a chosen point. An empty function removes it.
 void SetSaveWriterHook(std::function<void(ZipWriter&)> hook);
 
-// Releases the PDF, deletes the work files and empties the document. Does not ask anything.
+// Empties the document, which releases its PDF and deletes its work files, and deletes the
+// calculation editor's scratch copy named after the form. Does not ask anything.
 void CloseFormFile(FormDocument& doc, PdfEngine& pdf);
 
 // Makes a form file of a plain PDF next to it ("NAME.zip", else "Copy of NAME.zip", "Copy (2) of

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/opened_file.h"
+#include "base/scratch_files.h"
 #include "model/document_properties.h"
 #include "model/field.h"
 #include "model/form_observer.h"
+#include "model/pdf_handle.h"
 #include "model/script_state.h"
 
 namespace quadrata {
@@ -105,7 +107,7 @@ class FormDocument {
   void SetScripts(std::string ruby, std::string js);
 
   std::string path;
-  uint32_t pdfHandle = 0;
+  PdfHandle pdfHandle;    // closed with the document
   int32_t pageWidth = 0;  // page 1, tenths of a point
   int32_t pageHeight = 0;
   std::string formRef;
@@ -127,7 +129,7 @@ class FormDocument {
   // Container state: the archive as it was opened (held open, so a save keeps members from exactly
   // it), scratch copies of the members, and whether the archive was encrypted.
   OpenedFile archive;
-  std::vector<std::string> workFiles;
+  ScratchFiles workFiles;  // deleted with the document
   bool archiveEncrypted = false;
 
   // Where the form lies, and the folders handed to the outside tools.

@@ -115,7 +115,7 @@ TEST_F(FormFileTest, RefusedFilesShowTheirMessageAndOpenNothing) {
     if (size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, path);
     EXPECT_EQ(prompter_.messages[0].text, expected);
     EXPECT_EQ(prompter_.messages[0].caption, "ERROR");
-    EXPECT_EQ(doc_.pdfHandle, 0u) << c.name;
+    EXPECT_FALSE(doc_.pdfHandle) << c.name;
     EXPECT_EQ(doc_.PageCount(), 0) << c.name;
     EXPECT_TRUE(doc_.workFiles.empty()) << c.name;
     EXPECT_EQ(test::ReadFile(path), before) << c.name << " must not change";
@@ -144,7 +144,7 @@ TEST_F(FormFileTest, PdfOnlyFormOpensEmptyUnderItsFileNameAndIsNotSaved) {
   EXPECT_EQ(WindowTitle(doc_), "Abcd1234.zip - Quadrata");
   EXPECT_EQ(doc_.workFiles.size(), 6u);
   EXPECT_EQ(test::ReadFile(path), before);
-  std::vector<std::string> work = doc_.workFiles;
+  std::vector<std::string> work = doc_.workFiles.Paths();
   CloseFormFile(doc_, TamXPdf::DefaultEngine());
   for (const std::string& file : work) EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }

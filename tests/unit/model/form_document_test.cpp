@@ -1,7 +1,9 @@
 #include "model/form_document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,35 @@ TEST(FormDocument, ObserversStayAttachedWhenTheFormIsClosed) {
   EXPECT_EQ(seen.calls,
             (std::vector<std::string>{"reset", "modified", "reset", "saved", "reset", "added box1_1"}));
   EXPECT_FALSE(doc.dirty);
+}
+
+class CountingEngine : public PdfEngine {
+ public:
+  uint32_t Open(const std::string&) override { return 0; }
+  void Close(uint32_t handle) override { closed.push_back(handle); }
+  bool PageCount(uint32_t, int32_t&) override { return false; }
+  bool PageSize(uint32_t, int32_t, int32_t&, int32_t&) override { return false; }
+  std::vector<uint32_t> closed;
+};
+
+TEST(FormDocument, ClosingOrDestroyingTheFormReleasesItsPdfAndWorkFiles) {
+  CountingEngine engine;
+  char name[] = "/tmp/tamtestXXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    FormDocument doc;
+    doc.pdfHandle = PdfHandle(engine, 7);
+    doc.workFiles.Add(name);
+    doc.pdfHandle = PdfHandle(engine, 8);  // a new PDF in place of the old one
+    EXPECT_EQ(engine.closed, (std::vector<uint32_t>{7}));
+    doc.Clear();
+    EXPECT_EQ(engine.closed, (std::vector<uint32_t>{7, 8}));
+    EXPECT_NE(access(name, F_OK), 0) << "the work file is gone";
+    doc.pdfHandle = PdfHandle(engine, 9);
+  }
+  EXPECT_EQ(engine.closed, (std::vector<uint32_t>{7, 8, 9}));
 }
 
 }  // namespace
