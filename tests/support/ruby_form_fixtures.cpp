@@ -3,6 +3,7 @@
 #include "fixtures/minimal_pdf.h"
 #include "formats/xml/form_xml_writer.h"
 #include "scripts/ruby/ruby_script.h"
+#include "support/temp_folder.h"
 #include "support/zip_fixtures.h"
 
 namespace quadrata::test {
@@ -46,29 +47,8 @@ std::string ExpectedRubyHead() {
   return "$SAFE = 2\n"
          "$CUR = '%0.2f'\n"
          "\n"
-         "# ***** Code Fixes *****\n"
-         "# Overrides some methods in the base class String.\n"
-         "class String\n"
-         "\talias orig_to_f to_f\n"
-         "\talias orig_to_i to_i\n"
-         "\talias string_format %\n"
-         "\tdef to_f\n"
-         "\t\tdelete(',').orig_to_f\n"
-         "\tend\n"
-         "\tdef to_i\n"
-         "\t\tdelete(',').orig_to_i\n"
-         "\tend\n"
-         "\tdef %(arg)\n"
-         "\t\tif (arg.kind_of?(Array) or index('f') == nil)\n"
-         "\t\t\tstring_format(arg)\n"
-         "\t\telse\n"
-         "\t\t\tvalue = arg.to_f\n"
-         "\t\t\tstring_format(value < 0.0 ? value - 0.00000001 : value + 0.00000001)\n"
-         "\t\tend\n"
-         "\tend\n"
-         "\n"
-         "end\n"
-         "\n";
+         "# ***** Code Fixes *****\n" +
+         TestData("ruby_code_fixes.rb");
 }
 
 }  // namespace quadrata::test

@@ -17,8 +17,8 @@ CID* AddCid(FormDocument& doc, int32_t page, const std::string& name, bool visib
 // calculations are form.scripts.calculations). The form needs its formRef set.
 bool WriteRubyFormFile(const std::string& path, FormDocument& form);
 
-// The fixed head of every built Ruby script, up to the profile-classes marker, typed out here so
-// that the tests do not take it from the code under test.
+// The fixed head of every built Ruby script, up to the profile-classes marker, from the golden
+// tests/data/ruby_code_fixes.rb, so that the tests do not take it from the code under test.
 std::string ExpectedRubyHead();
 
 }  // namespace quadrata::test

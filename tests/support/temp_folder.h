@@ -23,4 +23,7 @@ class TempFolder {
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
 
+// The bytes of a golden file under tests/data of the source tree; a missing file fails the test.
+std::string TestData(const std::string& name);
+
 }  // namespace quadrata::test

@@ -3,15 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "scripts/script_resources.h"
 #include "support/temp_folder.h"
 
 namespace quadrata {
 namespace {
 
+// The names in a folder, sorted; folders marked with a trailing "/".
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string() + (entry.is_directory() ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The file the editor starts, as launch.json names it, with the workspace root put in.
+std::string LaunchedProgram(const std::string& folder) {
+  const std::string launch = test::ReadFile(folder + "/.vscode/launch.json");
+  const std::string key = "\"program\": \"${workspaceRoot}";
+  size_t at = launch.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return folder + launch.substr(at, launch.find('"', at) - at);
+}
+
 TEST(CalcWorkspace, LaunchConfigurations) {
-  EXPECT_EQ(RubyLaunchJson().size(), 196u);
-  EXPECT_EQ(NodeLaunchJson().size(), 167u);
   EXPECT_NE(RubyLaunchJson().find("\t\t\"type\": \"Ruby\",\n"), std::string_view::npos);
   EXPECT_NE(RubyLaunchJson().find("\t\t\"cwd\": \"${workspaceRoot}\",\n"), std::string_view::npos);
   EXPECT_NE(RubyLaunchJson().find("\t\t\"program\": \"${workspaceRoot}/main.rb\",\n\t}"),
@@ -25,10 +47,19 @@ TEST(CalcWorkspace, LaunchConfigurations) {
     EXPECT_NE(text.find("\"request\": \"launch\""), std::string_view::npos);
     EXPECT_EQ(text.find('\r'), std::string_view::npos);
   }
-  const std::string ruby = RubyLaunchJsonFor("Abcd1234");
-  EXPECT_EQ(ruby.size(), 196u - 4 + 8);
-  EXPECT_NE(ruby.find("${workspaceRoot}/Abcd1234.rb"), std::string::npos);
-  EXPECT_EQ(ruby.find("main"), std::string::npos);
+}
+
+// Only the program line changes: "main.rb" becomes the form's script, whatever its base name.
+TEST(CalcWorkspace, RubyLaunchNamesTheFormsScript) {
+  const std::string generic(RubyLaunchJson());
+  for (const std::string base : {"Abcd1234", "main", "x", "a.b", "main.rb", "with space"}) {
+    std::string text = RubyLaunchJsonFor(base);
+    const std::string line = "\"program\": \"${workspaceRoot}/" + base + ".rb\",\n";
+    size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << base;
+    text.replace(at, line.size(), "\"program\": \"${workspaceRoot}/main.rb\",\n");
+    EXPECT_EQ(text, generic) << base;
+  }
 }
 
 TEST(CalcWorkspace, HarnessText) {
@@ -61,16 +92,37 @@ TEST(CalcWorkspace, JavaScriptWorkspaceFiles) {
   EXPECT_EQ(test::ReadFile(folder.File("base.js")), LoadScriptResource("BASE"));
   EXPECT_EQ(test::ReadFile(folder.File("profiles.js")), LoadScriptResource("PROFILES"));
   EXPECT_EQ(test::ReadFile(folder.File("main.js")), MainJsText("Abcd1234"));
-  EXPECT_EQ(test::ReadFile(folder.File("stale.txt")), "");
+  EXPECT_EQ(Listing(folder.Path()),
+            (std::vector<std::string>{".vscode/", "Abcd1234.js", "base.js", "main.js", "profiles.js"}));
+  EXPECT_EQ(Listing(folder.File(".vscode")), std::vector<std::string>{"launch.json"});
 
   // Writing again for a Ruby form leaves only that form's files.
   ASSERT_TRUE(WriteCalcWorkspace(folder.Path(), "Efgh5678", true, "ruby\n", scriptPath));
   EXPECT_EQ(scriptPath, folder.File("Efgh5678.rb"));
   EXPECT_EQ(test::ReadFile(scriptPath), "ruby\n");
   EXPECT_EQ(test::ReadFile(folder.File(".vscode/launch.json")), RubyLaunchJsonFor("Efgh5678"));
-  for (const char* gone : {"base.js", "profiles.js", "main.js", "Abcd1234.js"}) {
-    EXPECT_EQ(test::ReadFile(folder.File(gone)), "") << gone;
-  }
+  EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{".vscode/", "Efgh5678.rb"}));
+  EXPECT_EQ(Listing(folder.File(".vscode")), std::vector<std::string>{"launch.json"});
+}
+
+// What the editor starts is the form's script (Ruby) or main.js, which loads the form's script (node).
+TEST(CalcWorkspace, TheLaunchedProgramRunsTheFormsScript) {
+  test::TempFolder folder;
+  std::string scriptPath;
+  ASSERT_TRUE(WriteCalcWorkspace(folder.Path(), "Abcd1234", true, "x = 1\n", scriptPath));
+  EXPECT_EQ(LaunchedProgram(folder.Path()), scriptPath);
+  EXPECT_EQ(test::ReadFile(LaunchedProgram(folder.Path())), "x = 1\n");
+
+  ASSERT_TRUE(WriteCalcWorkspace(folder.Path(), "Abcd1234", false, "var x = 1;\r\n", scriptPath));
+  const std::string main = LaunchedProgram(folder.Path());
+  EXPECT_EQ(main, folder.File("main.js"));
+  const std::string mainText = test::ReadFile(main);
+  const std::string init = "TAMLIB.init(__dirname + '/";
+  size_t at = mainText.rfind(init);
+  ASSERT_NE(at, std::string::npos);
+  at += init.size();
+  EXPECT_EQ(folder.Path() + "/" + mainText.substr(at, mainText.find('\'', at) - at), scriptPath);
+  EXPECT_EQ(test::ReadFile(scriptPath), "var x = 1;\r\n");
 }
 
 TEST(CalcWorkspace, RefusesBaseNamesThatAreNotOneFileName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ruby_form_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace quadrata {
 namespace {
@@ -52,29 +53,8 @@ TEST(FieldAttributes, EachKindWritesItsTwentyFiveKeys) {
 
   std::string script = kHolder;
   WriteFieldAttributeBlock(doc, script);
-  EXPECT_EQ(EntryLine(script, "box1_1"),
-            "{ name: 'box1_1', fieldType: 'NumberField', initialValue: 'it\\'s\\nfine', calculated: 'false', "
-            "required: 'true', description: 'Line\\none', instructionPage: '3', "
-            "regex: '[0-9]{3}-[0-9]{2}-[0-9]{4}', mask: '###-##-####', justification: 'right', link: '3', "
-            "insertCommas: 'true_locked', negativesInParenthesis: 'false', verticalAlignment: 'baseline', "
-            "multiline: 'true', visible: 'true', editable: 'false', precisionType: 'None', "
-            "precisionPrecision: '', precisionWidth: '', fontName: 'Arial', fontStyle: 'bolditalic', "
-            "fontCase: 'upper', fontLocked: 'true', fontSize: '12'}");
-  EXPECT_EQ(
-      EntryLine(script, "bc1_2"),
-      "{ name: 'bc1_2', fieldType: 'qrcode', initialValue: 'QR', calculated: 'false', required: 'false', "
-      "description: '', instructionPage: '', regex: '', mask: '', justification: '', link: '', "
-      "insertCommas: '', negativesInParenthesis: '', verticalAlignment: '', multiline: 'false', "
-      "visible: 'true', editable: 'false', precisionType: 'None', precisionPrecision: '', "
-      "precisionWidth: '', fontName: '', fontStyle: '', fontCase: '', fontLocked: 'false', fontSize: '0'}");
-  EXPECT_EQ(
-      EntryLine(script, "cid1_3"),
-      "{ name: 'cid1_3', fieldType: 'cid', initialValue: '12-3', calculated: 'false', required: 'false', "
-      "description: '', instructionPage: '', regex: '', mask: '', justification: 'center', link: '', "
-      "insertCommas: '', negativesInParenthesis: '', verticalAlignment: '', multiline: 'false', "
-      "visible: 'false', editable: 'false', precisionType: 'None', precisionPrecision: '', "
-      "precisionWidth: '', fontName: 'OCR', fontStyle: 'bold', fontCase: '', fontLocked: 'false', "
-      "fontSize: '9'}");
+  // The anchor box comes with the company-identifier box; entries in name order, the last without a comma.
+  EXPECT_EQ(script, test::TestData("field_attributes_each_kind.js"));
 }
 
 TEST(FieldAttributes, ValuesFollowTheBoxProperties) {

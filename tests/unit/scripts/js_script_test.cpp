@@ -35,29 +35,7 @@ std::string StoredScript(const std::string& calculations, const std::string& pre
 TEST(JsScript, EmptyFormBuildsTheTemplate) {
   FormDocument doc;
   doc.ResetPages(1);
-  const std::string expected =
-      "// The calculations of a JavaScript form, run by the forms runtime. Quadrata regenerates the box\r\n"
-      "// attributes and the field data below from the boxes whenever the form is saved; the designer "
-      "writes\r\n"
-      "// the calculations after the calculations landmark, reading boxes by name and storing results "
-      "with\r\n"
-      "// RIVarad.StorageManager.setValue(formInstanceId, name, value).\r\n"
-      "RIVarad.CalculationModule.register({\r\n"
-      "// #region Field Attributes //\r\n"
-      "attributes: RIVarad.Attribute[0] = [\r\n"
-      "],\r\n"
-      "// #endregion Field Attributes //\r\n"
-      "   calculate: function (formInstanceId) {\r\n"
-      "\t\t\t// ***** Field Data *****\r\n"
-      "\t\t\t// #region Field Data //\r\n"
-      "\r\n"
-      "\t\t\t// #endregion Field Data\r\n"
-      "\t\t\t// ***** Calculations *****\r\n"
-      "\t\t\tvar precision = 2;\r\n"
-      "\r\n"
-      "   }\r\n"
-      "});\r\n";
-  EXPECT_EQ(BuildJsScript(doc, false), expected);
+  EXPECT_EQ(BuildJsScript(doc, false), test::TestData("js_empty_form.js"));
   EXPECT_TRUE(doc.jsScript.empty());
   EXPECT_EQ(doc.scripts.jsFieldData, "\r\n");
 }
@@ -210,27 +188,7 @@ TEST(JsScript, CidBlockText) {
   EXPECT_EQ(BuildJsCidBlock(doc), "");
   AddCid(doc, 1, "cid1_1", false);
   AddCid(doc, 1, "cid1_2", true);
-  EXPECT_EQ(
-      BuildJsCidBlock(doc),
-      "\t\t\t// #region CID Calculations //\r\n"
-      "\t\t\tvar MAX_CID_CHECK = 1;\n"
-      "\t\t\tif ((typeof cid1_1 == 'undefined' || cid1_1 == null)) {\n"
-      "\t\t\t\tif( box1_65535.to_i() == MAX_CID_CHECK - 1 ) {\n"
-      "\t\t\t\t\tRIVarad.Utilities.MessageBox(formInstanceId, 'This document will not function properly "
-      "in this version of the forms software. Please close this document without saving and update the "
-      "software.', 'New Software Available', 48);\n"
-      "\t\t\t\t}\n\n"
-      "\t\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_65535\", box1_65535);\n"
-      "\t\t\t\tcid1_1 = ''\n"
-      "\t\t\t}\n"
-      "\t\t\tif ((typeof cid1_2 == 'undefined' || cid1_2 == null)) {\n"
-      "\t\t\t\tcid1_2 = ''\n"
-      "\t\t\t}\n"
-      "\t\t\telse {\n"
-      "\t\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"cid1_2\", cid1_2);\n"
-      "\t\t\t}\n"
-      "\t\t\t// ***** End Company Identifier Calculations *****\n"
-      "\t\t\t// #endregion CID Calculations //\r\n");
+  EXPECT_EQ(BuildJsCidBlock(doc), test::TestData("js_cid_block.js"));
 
   std::string script = "a\r\n// ***** Calculations *****\r\nb\r\n";
   InsertJsCidBlock(doc, script);

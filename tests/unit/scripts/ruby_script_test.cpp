@@ -8,6 +8,7 @@
 #include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_profile_classes.h"
 #include "support/ruby_form_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace quadrata {
 namespace {
@@ -16,36 +17,12 @@ using test::AddCid;
 using test::AddText;
 using test::ExpectedRubyHead;
 
-const std::string kWarning =
-    "This document will not function properly in this version of the forms software. Please close this "
-    "document without saving and update the software.";
-
-// The head of a company-identifier block with the given check setting.
-std::string BlockHead(const std::string& setting) {
-  return "$,=\"\\x02\"\n$\\=\"\\x03\\n\"\n" + setting + "\nrequire 'Win32API'\n\n";
-}
-
-std::string FirstCidLines(const std::string& name) {
-  return "if (defined?(" + name +
-         ")).nil? == true\n"
-         "\tif( box1_65535.to_i == $MAX_CID_CHECK - 1 )\n"
-         "\t\tmb = Win32API.new(\"user32\", \"MessageBox\", ['L', 'P', 'P', 'L'], 'L')\n"
-         "\t\tmb.Call(0, '" +
-         kWarning +
-         "', 'New Software Available', 40000)\n"
-         "\tend\n"
-         "\n"
-         "\tbox1_65535 = ((box1_65535.to_i + 1) % $MAX_CID_CHECK).to_s\n"
-         "\tprint \"box1_65535\", box1_65535\n"
-         "\t" +
-         name + " = ''\n";
-}
-
 TEST(RubyScript, CodeFixesAreTheTwentyThreeLinesOf407Characters) {
   std::string_view fixes = RubyCodeFixes();
   EXPECT_EQ(fixes.size(), 407u);
   EXPECT_EQ(fixes.substr(fixes.size() - 5), "end\n\n");
   EXPECT_EQ(std::count(fixes.begin(), fixes.end(), '\n'), 22);
+  EXPECT_EQ(fixes, test::TestData("ruby_code_fixes.rb"));
   EXPECT_EQ(ExpectedRubyHead(),
             std::string(RubyPreamble()) + "# ***** Code Fixes *****\n" + std::string(fixes));
 }
@@ -96,9 +73,7 @@ TEST(RubyScript, HiddenCidBoxBuildsBlockWithoutElseBranch) {
   FormDocument doc;
   doc.ResetPages(1);
   AddCid(doc, 1, "cid1_1", false, "EIN");
-  std::string expected = BlockHead("$MAX_CID_CHECK = 1") + FirstCidLines("cid1_1") + "end\n\n" +
-                         "# ***** End Company Identifier Calculations *****";
-  EXPECT_EQ(BuildRubyCidBlock(doc), expected);
+  EXPECT_EQ(BuildRubyCidBlock(doc), test::TestData("ruby_cid_block_hidden.rb"));
   EXPECT_EQ(doc.cidCheckSetting, "$MAX_CID_CHECK = 1");
 }
 
@@ -107,12 +82,8 @@ TEST(RubyScript, TwoCidBoxesWarnOnceAndVisibleOnesReportTheirValue) {
   doc.ResetPages(2);
   AddCid(doc, 2, "cid2_1", true);
   AddCid(doc, 1, "cid1_1", true);
-  std::string expected = BlockHead("$MAX_CID_CHECK = 1") + FirstCidLines("cid1_1") +
-                         "else\n\tprint \"cid1_1\", cid1_1\nend\n\n" +
-                         "if (defined?(cid2_1)).nil? == true\n\tcid2_1 = ''\n"
-                         "else\n\tprint \"cid2_1\", cid2_1\nend\n\n" +
-                         "# ***** End Company Identifier Calculations *****";
-  EXPECT_EQ(BuildRubyCidBlock(doc), expected) << "pages in order, the warning under the first box only";
+  EXPECT_EQ(BuildRubyCidBlock(doc), test::TestData("ruby_cid_block_two_boxes.rb"))
+      << "pages in order, the warning under the first box only";
 }
 
 TEST(RubyScript, StoredCheckSettingSurvivesARebuildAndAMissingOneDefaults) {
