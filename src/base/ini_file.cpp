@@ -16,12 +16,7 @@ std::string_view Trim(std::string_view s) {
 }
 }  // namespace
 
-std::string IniFile::Fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string IniFile::Fold(std::string_view s) { return AsciiLower(std::string(s)); }
 
 void IniFile::Parse(std::string_view text) {
   sections_.clear();

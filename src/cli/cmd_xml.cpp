@@ -16,12 +16,6 @@
 namespace quadrata::cli {
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 int RunXmlFile(const std::string& pagesText, const std::string& path) {
   int32_t pages = ParseDecimal(pagesText.c_str());
   if (pages < 1 || pagesText.find_first_not_of("0123456789") != std::string::npos) return UsageError("xml");
@@ -38,7 +32,7 @@ int RunXmlFile(const std::string& pagesText, const std::string& path) {
     std::fprintf(stderr, "Error processing XML data.\n");
     return kExitRefused;
   }
-  doc.formRefRead = Lower(reader.FormReference());
+  doc.formRefRead = AsciiLower(reader.FormReference());
   doc.formRef = doc.formRefRead;
   doc.ApplyAnchorRule();
   std::string out = BuildFormXml(doc);

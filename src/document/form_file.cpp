@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/ascii_text.h"
 #include "base/file_range.h"
 #include "base/trace.h"
 #include "base/work_files.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int kWorkFileCount = 6;
 enum WorkFile { kWorkPdf = 0, kWorkXml, kWorkRuby, kWorkJs, kWorkLink, kWorkProps };
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string Format(const char* pattern, const std::string& value) {
   std::string out = pattern;
@@ -84,7 +79,7 @@ bool SettleFormReference(FormDocument& doc) {
   // The reference names files beside the form (the rename list), so a docid that is not a plain file
   // name is not taken as one.
   if (IsPlainFileName(doc.properties.docid)) {
-    doc.formRef = Lower(doc.properties.docid);
+    doc.formRef = AsciiLower(doc.properties.docid);
   } else if (IsFormReference(doc.formRefRead)) {
     doc.formRef = doc.formRefRead;
   } else {
@@ -217,7 +212,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   // 9-10. Where the form lies; the provisional reference comes from the file name.
   doc.folder = folder;
   doc.fileName = fileName;
-  doc.formRef = Lower(EscapeXmlSpecials(WithoutExtension(doc.fileName)));
+  doc.formRef = AsciiLower(EscapeXmlSpecials(WithoutExtension(doc.fileName)));
 
   // 11.
   int32_t pageCount = 0;
@@ -248,7 +243,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
       ShowError("Error processing XML data.");
       return OpenResult::XmlError;
     }
-    doc.formRefRead = Lower(reader.FormReference());
+    doc.formRefRead = AsciiLower(reader.FormReference());
     doc.formVersion = reader.FormVersion();
     doc.efileUrl = reader.EfileAddress();
     // 13.
