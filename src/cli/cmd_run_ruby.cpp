@@ -6,6 +6,7 @@
 #include "cli/cli_form.h"
 #include "cli/cli_ruby.h"
 #include "runners/ruby_runner.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 
 namespace quadrata::cli {
@@ -17,6 +18,7 @@ int RunRunRuby(const std::vector<std::string>& args) {
   CliForm form;
   if (int code = form.Open(args[0])) return code;
   RubyRunReport report;
+  PrepareForRubyBuild(form.doc);
   RunRubyScript(form.doc, BuildRubyScript(form.doc, true), 0, &report);
   if (ReportFailedRubyRun(report)) return kExitRefused;
   // A box set twice is printed once, where it was first set, with its final value.

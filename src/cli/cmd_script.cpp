@@ -6,6 +6,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
 #include "document/script_conversion.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 
 namespace quadrata::cli {
@@ -29,6 +30,7 @@ int RunScript(const std::vector<std::string>& args) {
   if (path.empty() || ruby == js) return UsageError("script");
   CliForm form;
   if (int code = form.Open(path)) return code;
+  if (ruby) PrepareForRubyBuild(form.doc);
   std::string script = ruby ? BuildRubyScript(form.doc, full) : BuildFormJsScript(form.doc, full);
   std::fwrite(script.data(), 1, script.size(), stdout);
   return kExitOk;

@@ -1,6 +1,7 @@
 #include "document/form_scripts.h"
 
 #include "scripts/js/js_script.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 
 namespace quadrata {
@@ -17,6 +18,7 @@ std::string RubyScriptForSave(FormDocument& doc) {
   if (!doc.rubyScript.empty()) doc.scripts.calculations = ExtractRubyCalculations(doc, doc.rubyScript);
   // A form that never had a script gets none until there is something to put in it.
   if (doc.rubyScript.empty() && doc.scripts.calculations.empty() && !doc.HasCidBoxes()) return {};
+  PrepareForRubyBuild(doc);
   std::string script = BuildRubyScript(doc, false);
   for (int round = 0; round < kMaxFittingRounds; ++round) {
     std::string calculations = ExtractRubyCalculations(doc, script);

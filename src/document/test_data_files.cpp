@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/script_file_io.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 
 namespace quadrata {
@@ -31,6 +32,7 @@ bool SaveTestData(FormDocument& doc, const std::string& path, RubyRunReport* rep
   std::string calculations = ExtractRubyCalculations(doc, doc.rubyScript);
   if (!calculations.empty()) {
     doc.scripts.calculations = calculations;
+    PrepareForRubyBuild(doc);
     std::string script = BuildRubyScript(doc, true);
     RunRubyScript(doc, script, 0, report);
     ClearCalculatedFlags(doc);

@@ -8,8 +8,6 @@ namespace quadrata {
 // The generated sections and the designer's own text of a form's calculation scripts, as the
 // script layer last built or read them. The stored scripts themselves are FormDocument members.
 struct ScriptState {
-  std::string rubyFieldData;                // the generated "Field Data" section, header included
-  std::string rubyProfileClasses;           // the generated "Profile Classes" section, header included
   std::string calculations;                 // the designer's calculations
   std::vector<std::string> calcControlled;  // JavaScript forms: boxes calculated but left editable
   std::string jsFieldData;                  // the field-data lines of the last JavaScript build

@@ -4,6 +4,7 @@
 #include "document/form_file.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
@@ -54,6 +55,7 @@ TEST_F(RubyCli, ScriptPrintsExactlyTheBuiltScript) {
   FormDocument doc;
   ASSERT_EQ(OpenFormFile(doc, path, TamXPdf::DefaultEngine()), OpenResult::Ok);
   std::string stored = doc.rubyScript;
+  PrepareForRubyBuild(doc);
   std::string full = BuildRubyScript(doc, true);
   CloseFormFile(doc, TamXPdf::DefaultEngine());
 

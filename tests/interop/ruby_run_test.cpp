@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "runners/ruby_runner.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
@@ -67,7 +68,9 @@ TEST_F(RubyRun, EveryBuiltScriptCompiles) {
   {
     FormDocument empty;
     empty.ResetPages(1);
+    PrepareForRubyBuild(empty);
     ExpectSyntaxOk(BuildRubyScript(empty, true), "no boxes, full");
+    PrepareForRubyBuild(empty);
     ExpectSyntaxOk(BuildRubyScript(empty, false), "no boxes");
   }
   for (bool visibleCid : {false, true}) {
@@ -75,9 +78,12 @@ TEST_F(RubyRun, EveryBuiltScriptCompiles) {
     MakeRichForm(doc);
     AddCid(doc, 2, "cid2_2", visibleCid, "O'Ref\\");
     doc.cidCheckSetting = "$MAX_CID_CHECK = 5";
+    PrepareForRubyBuild(doc);
     ExpectSyntaxOk(BuildRubyScript(doc, true), "rich form, full");
+    PrepareForRubyBuild(doc);
     ExpectSyntaxOk(BuildRubyScript(doc, false), "rich form");
     doc.scripts.calculations = "mb = Win32API.new('user32', 'MessageBox', ['L'], 'L')\n";
+    PrepareForRubyBuild(doc);
     ExpectSyntaxOk(BuildRubyScript(doc, true), "calculations calling Win32API");
   }
 }
@@ -86,6 +92,7 @@ TEST_F(RubyRun, FormWithCalculationsAndCidBoxesGetsItsValues) {
   FormDocument doc;
   MakeRichForm(doc);
   RubyRunReport report;
+  PrepareForRubyBuild(doc);
   ASSERT_TRUE(RunRubyScript(doc, BuildRubyScript(doc, true), 0, &report)) << report.lastOutput;
   EXPECT_EQ(report.runs, 1);
   EXPECT_TRUE(report.done) << report.lastOutput;
@@ -112,6 +119,7 @@ TEST_F(RubyRun, MissingIdentifierWarnsThroughTheWin32ApiStandIn) {
   AddCid(doc, 1, "cid1_1", true);
   doc.cidCheckSetting = "$MAX_CID_CHECK = 5";
   doc.scripts.calculations = "box1_1 = 'after'\nprint \"box1_1\", box1_1";
+  PrepareForRubyBuild(doc);
   std::string script = BuildRubyScript(doc, false);
   for (const auto& [counter, next, warned] : {std::tuple{"2", "3", false}, std::tuple{"4", "0", true}}) {
     RubyRunReport report;
@@ -182,6 +190,7 @@ TEST_F(RubyRun, LargeScriptWithLargeOutputComesBackWhole) {
     printing += "print \"" + name + "\", " + name + ".upcase\n";
   }
   doc.scripts.calculations = printing;
+  PrepareForRubyBuild(doc);
   std::string script = BuildRubyScript(doc, true);
   ASSERT_GT(script.size(), 1u << 20) << "bigger than any pipe buffer";
   RubyRunReport report;

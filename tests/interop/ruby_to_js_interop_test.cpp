@@ -14,6 +14,7 @@
 #include "runners/js_harness.h"
 #include "runners/ruby_runner.h"
 #include "scripts/js/js_script.h"
+#include "scripts/ruby/cid_blocks.h"
 #include "scripts/ruby/ruby_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/run_program.h"
@@ -172,12 +173,14 @@ TEST_P(RubyToJsInterop, NodeComputesWhatRubyComputed) {
   MakeForm(ruby);
   ruby.scripts.calculations = c.ruby;
   RubyRunReport rubyRun;
+  PrepareForRubyBuild(ruby);
   ASSERT_TRUE(RunRubyScript(ruby, BuildRubyScript(ruby, true), 10, &rubyRun));
   ASSERT_TRUE(rubyRun.done) << rubyRun.lastOutput;
 
   FormDocument js;
   MakeForm(js);
   js.scripts.calculations = c.ruby;
+  PrepareForRubyBuild(js);
   js.rubyScript = BuildRubyScript(js, false);
   std::string converted;
   ASSERT_TRUE(ConvertRubyToJs(js, converted)) << TranslationError(js);
@@ -206,6 +209,7 @@ TEST_F(RubyToJsInterop, IntegerPastTheExactRangeStopsTheRun) {
   FormDocument js;
   MakeForm(js);
   js.scripts.calculations = "print \"box2_1\", 99999999999 * 99999999999\n";
+  PrepareForRubyBuild(js);
   js.rubyScript = BuildRubyScript(js, false);
   std::string converted;
   ASSERT_TRUE(ConvertRubyToJs(js, converted));

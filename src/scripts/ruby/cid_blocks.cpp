@@ -4,7 +4,12 @@
 
 namespace quadrata {
 
-std::string BuildRubyCidBlock(FormDocument& doc) {
+void PrepareForRubyBuild(FormDocument& doc) {
+  doc.ApplyAnchorRule();
+  if (doc.HasCidBoxes() && doc.cidCheckSetting.empty()) doc.cidCheckSetting = kDefaultCidCheckSetting;
+}
+
+std::string BuildRubyCidBlock(const FormDocument& doc) {
   std::string lines;
   bool first = true;
   for (int32_t p = 0; p < doc.PageCount(); ++p) {
@@ -33,14 +38,14 @@ std::string BuildRubyCidBlock(FormDocument& doc) {
     }
   }
   if (lines.empty()) return {};
-  if (doc.cidCheckSetting.empty()) doc.cidCheckSetting = kDefaultCidCheckSetting;
   std::string block;
   block.reserve(lines.size() + 160);
   block += kRubyFieldSeparatorLine;
   block += '\n';
   block += kRubyRecordSeparatorLine;
   block += '\n';
-  block += doc.cidCheckSetting + "\n";
+  block += doc.cidCheckSetting.empty() ? std::string(kDefaultCidCheckSetting) : doc.cidCheckSetting;
+  block += "\n";
   block += kRubyRequireWin32Api;
   block += "\n\n";
   block += lines;

@@ -17,6 +17,10 @@ inline constexpr std::string_view kDefaultCidCheckSetting = "$MAX_CID_CHECK = 1"
 // The Ruby company-identifier check block of the form, ending with the end-of-block marker and no
 // line end; empty when the form has no company-identifier box. Defaults the document's check
 // setting when it is empty and a block is built.
-std::string BuildRubyCidBlock(FormDocument& doc);
+std::string BuildRubyCidBlock(const FormDocument& doc);
+
+// Brings the form in step before a Ruby build: the anchor box follows the company-identifier boxes,
+// and a form with such boxes but no check setting takes the default one, which it then keeps.
+void PrepareForRubyBuild(FormDocument& doc);
 
 }  // namespace quadrata

@@ -120,8 +120,7 @@ std::string EscapeRubyLiteral(std::string_view text) {
   return out;
 }
 
-std::string BuildRubyFieldData(FormDocument& doc) {
-  doc.ApplyAnchorRule();
+std::string BuildRubyFieldData(const FormDocument& doc) {
   std::string out(kRubyFieldDataMarker);
   out += '\n';
   for (int32_t p = 0; p < doc.PageCount(); ++p) {
@@ -158,27 +157,22 @@ std::string FitRubyCalculations(std::string calculations, bool hasCidBlock) {
   return calculations;
 }
 
-std::string BuildRubyScript(FormDocument& doc, bool fullData) {
-  if (fullData) {
-    doc.scripts.rubyFieldData = BuildRubyFieldData(doc);
-  } else {
-    doc.ApplyAnchorRule();
-    doc.scripts.rubyFieldData = Section(kRubyFieldDataMarker, "");
-  }
+std::string BuildRubyScript(const FormDocument& doc, bool fullData) {
+  const std::string fieldData = fullData ? BuildRubyFieldData(doc) : Section(kRubyFieldDataMarker, "");
   std::string cidBlock = BuildRubyCidBlock(doc);
   std::string calculations = FitRubyCalculations(doc.scripts.calculations, !cidBlock.empty());
-  doc.scripts.rubyProfileClasses =
+  const std::string profileClasses =
       Section(kRubyProfileClassesMarker, fullData ? AllProfileClasses() : SelectProfileClasses(calculations));
 
   std::string script;
-  script.reserve(RubyPreamble().size() + RubyCodeFixes().size() + doc.scripts.rubyProfileClasses.size() +
-                 doc.scripts.rubyFieldData.size() + cidBlock.size() + calculations.size() + 64);
+  script.reserve(RubyPreamble().size() + RubyCodeFixes().size() + profileClasses.size() + fieldData.size() +
+                 cidBlock.size() + calculations.size() + 64);
   script += RubyPreamble();
   script += kRubyCodeFixesMarker;
   script += '\n';
   script += RubyCodeFixes();
-  script += doc.scripts.rubyProfileClasses;
-  script += doc.scripts.rubyFieldData;
+  script += profileClasses;
+  script += fieldData;
   script += kRubyCalculationsMarker;
   script += '\n';
   script += cidBlock;
@@ -263,7 +257,7 @@ bool MarkRubyCalculatedBoxes(FormDocument& doc, std::string_view script) {
   return true;
 }
 
-std::string BuildClipboardRubyScript(FormDocument& doc) {
+std::string BuildClipboardRubyScript(const FormDocument& doc) {
   std::string user = doc.scripts.calculations;
   size_t marker = user.find(kRubyCalculationsMarker);
   if (marker != std::string::npos) {

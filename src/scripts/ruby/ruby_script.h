@@ -25,12 +25,12 @@ std::string_view RubyCodeFixes();
 
 // The complete Ruby script of the form. fullData writes one assignment per box and all six profile
 // classes (for running the script); without it the field data holds only its header and only the
-// profile classes the calculations use (what the form file stores). Stores the new field-data and
-// profile-classes sections in doc.scripts and keeps the anchor box in step.
-std::string BuildRubyScript(FormDocument& doc, bool fullData);
+// profile classes the calculations use (what the form file stores). Changes nothing: the caller
+// applies the anchor rule first when the form may be out of step with it.
+std::string BuildRubyScript(const FormDocument& doc, bool fullData);
 
-// The field-data section with one assignment per box, after bringing the anchor box in step.
-std::string BuildRubyFieldData(FormDocument& doc);
+// The field-data section with one assignment per box.
+std::string BuildRubyFieldData(const FormDocument& doc);
 
 // The calculations as they are built into a script beside a company-identifier block (or beside
 // none): the separators and the Win32API require live in the block when there is one.
@@ -49,7 +49,7 @@ void ClearCalculatedFlags(FormDocument& doc);
 
 // The Ruby text the box clipboard carries: the script skeleton around the user calculations, or
 // empty when there are none.
-std::string BuildClipboardRubyScript(FormDocument& doc);
+std::string BuildClipboardRubyScript(const FormDocument& doc);
 
 // Removes blanks, TABs, CRs and LFs from the front or the end of text.
 void TrimLeadingBlanks(std::string& text);

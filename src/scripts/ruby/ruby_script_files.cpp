@@ -11,8 +11,6 @@ bool ImportRubyCalculations(FormDocument& doc, const std::string& path) {
   if (!ReadScriptFile(path, text) || text.empty()) return false;
 
   doc.rubyScript = text;
-  doc.scripts.rubyFieldData = std::string(kRubyFieldDataMarker) + "\n";
-  doc.scripts.rubyProfileClasses = std::string(kRubyProfileClassesMarker) + "\n";
   std::string calculations = std::string(kRubyCalculationsMarker) + "\n";
   size_t marker = text.find(kRubyCalculationsMarker);
   if (marker != std::string::npos) {

@@ -178,7 +178,6 @@ TEST(FormScripts, ImportedScriptIsTakenApartAtTheNextSave) {
     EXPECT_TRUE(doc.dirty);
     EXPECT_EQ(doc.rubyScript, c.file);
     EXPECT_EQ(doc.scripts.calculations, c.heldAfterImport);
-    EXPECT_EQ(doc.scripts.rubyFieldData, "# ***** Field Data *****\n");
     RegenerateScriptsOnSave(doc);
     // The form has a company-identifier box: the separators stay in its block.
     EXPECT_EQ(doc.scripts.calculations, c.calculationsAfterSave);

@@ -37,8 +37,6 @@ TEST(RubyScript, EmptyFormBuildsTheBareSkeleton) {
                          "\n"
                          "\n";
   EXPECT_EQ(BuildRubyScript(doc, false), expected);
-  EXPECT_EQ(doc.scripts.rubyFieldData, "# ***** Field Data *****\n");
-  EXPECT_EQ(doc.scripts.rubyProfileClasses, "# ***** Profile Classes *****\n");
 }
 
 TEST(RubyScript, FullDataEscapesApostrophesAndBackslashesOnce) {
@@ -55,7 +53,7 @@ TEST(RubyScript, FullDataEscapesApostrophesAndBackslashesOnce) {
       "box1_2 = 'a\\\\\\'b\\\\'\n"
       "box2_1 = ''\n"
       "\n";
-  EXPECT_EQ(doc.scripts.rubyFieldData, fieldData);
+  EXPECT_EQ(BuildRubyFieldData(doc), fieldData);
   std::string tail = fieldData +
                      "# ***** Calculations *****\n"
                      "\n"
@@ -66,7 +64,8 @@ TEST(RubyScript, FullDataEscapesApostrophesAndBackslashesOnce) {
   ASSERT_GE(script.size(), tail.size());
   EXPECT_EQ(script.substr(script.size() - tail.size()), tail);
   EXPECT_EQ(script.substr(0, ExpectedRubyHead().size()), ExpectedRubyHead());
-  EXPECT_EQ(doc.scripts.rubyProfileClasses, "# ***** Profile Classes *****\n" + AllProfileClasses());
+  EXPECT_NE(script.find("# ***** Profile Classes *****\n" + AllProfileClasses() + "# ***** Field Data"),
+            std::string::npos);
 }
 
 TEST(RubyScript, HiddenCidBoxBuildsBlockWithoutElseBranch) {
@@ -74,6 +73,8 @@ TEST(RubyScript, HiddenCidBoxBuildsBlockWithoutElseBranch) {
   doc.ResetPages(1);
   AddCid(doc, 1, "cid1_1", false, "EIN");
   EXPECT_EQ(BuildRubyCidBlock(doc), test::TestData("ruby_cid_block_hidden.rb"));
+  EXPECT_EQ(doc.cidCheckSetting, "") << "building changes nothing";
+  PrepareForRubyBuild(doc);
   EXPECT_EQ(doc.cidCheckSetting, "$MAX_CID_CHECK = 1");
 }
 
@@ -183,6 +184,7 @@ TEST(RubyScript, AnchorBoxFollowsTheCidBoxes) {
   AddText(doc, 1, "box1_2");
   doc.RemoveBox(doc.FindBox("box1_1"));
   CID* cid = AddCid(doc, 2, "cid2_1", false);
+  PrepareForRubyBuild(doc);
   BuildRubyScript(doc, false);
   Field* anchor = doc.FindBox("box1_65535");
   ASSERT_NE(anchor, nullptr);
@@ -192,11 +194,13 @@ TEST(RubyScript, AnchorBoxFollowsTheCidBoxes) {
   EXPECT_FALSE(AsText(anchor)->visible);
   EXPECT_EQ(doc.GetPageList(0)->back().get(), anchor);
 
+  PrepareForRubyBuild(doc);
   BuildRubyScript(doc, true);
   EXPECT_EQ(doc.GetPageList(0)->size(), 2u) << "a second build adds no second anchor";
   EXPECT_EQ(doc.cidCheckSetting, "$MAX_CID_CHECK = 1");
 
   doc.RemoveBox(cid);
+  PrepareForRubyBuild(doc);
   std::string script = BuildRubyScript(doc, true);
   EXPECT_EQ(doc.FindBox("box1_65535"), nullptr);
   EXPECT_EQ(doc.GetPageList(0)->size(), 1u);
@@ -210,6 +214,7 @@ TEST(RubyScript, EmptyCidValueStandsForItsReference) {
   AddCid(doc, 1, "cid1_1", true, "EIN");
   AddCid(doc, 1, "cid1_2", true, "O'Brien\\", "");
   AddCid(doc, 1, "cid1_3", true, "SSN", "123");
+  PrepareForRubyBuild(doc);
   std::string data = BuildRubyFieldData(doc);
   EXPECT_NE(data.find("\ncid1_1 = 'EIN'\n"), std::string::npos);
   EXPECT_NE(data.find("\ncid1_2 = 'O\\'Brien\\\\'\n"), std::string::npos);
@@ -263,8 +268,9 @@ TEST(RubyScript, SelectionFollowsTriggersAndFullModeHasItsOwnOrder) {
   FormDocument doc;
   doc.ResetPages(1);
   doc.scripts.calculations = "# Equifax.new\nx = 1";
-  BuildRubyScript(doc, false);
-  EXPECT_EQ(doc.scripts.rubyProfileClasses, "# ***** Profile Classes *****\n" + RubyProfileClassText(5));
+  const std::string built = BuildRubyScript(doc, false);
+  EXPECT_NE(built.find("# ***** Profile Classes *****\n" + RubyProfileClassText(5) + "# ***** Field Data"),
+            std::string::npos);
 }
 
 TEST(RubyScript, MarkingFollowsTheAssignmentsOfTheCalculations) {
@@ -305,6 +311,7 @@ TEST(RubyScript, MarkingCountsTheAssignmentsOfTheCidBlock) {
   AddText(doc, 1, "box1_1", "");
   AddCid(doc, 1, "cid1_1", true);
   doc.scripts.calculations = "box1_1 = 'x'";
+  PrepareForRubyBuild(doc);
   std::string script = BuildRubyScript(doc, true);
   ClearCalculatedFlags(doc);
   ASSERT_TRUE(MarkRubyCalculatedBoxes(doc, script));
