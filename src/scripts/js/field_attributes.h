@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,5 +40,20 @@ void WriteFieldAttributeBlock(FormDocument& doc, std::string& script);
 
 // The entries of the script's attribute block; empty when it has none.
 AttributeEntries ReadFieldAttributeBlock(std::string_view script);
+
+// The `calculated` value of each entry of the script's block, filed under its name as
+// ReadFieldAttributeBlock files the entries (a later entry of a name replaces an earlier one);
+// nullopt for an entry without one. The texts point into script.
+std::map<std::string_view, std::optional<std::string_view>> ReadCalculatedAttributes(std::string_view script);
+
+// Why the block is looked for: writing replaces it together with the blanks before it and the comma
+// after it, so its closing "]" must be followed by that comma; reading ends at the "]".
+enum class AttributeBlockUse { Write, Read };
+
+// Where the first whole attribute block lies in script: [start, end). False when there is none.
+bool FindFieldAttributeBlock(std::string_view script, AttributeBlockUse use, size_t& start, size_t& end);
+
+// Where the attribute region line ("// #region Field Attributes //") starts; npos when there is none.
+size_t FindAttributesRegionStart(std::string_view script);
 
 }  // namespace quadrata

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/form_document.h"
 
@@ -43,6 +45,24 @@ void MarkJsCalculatedBoxes(FormDocument& doc, std::string_view script);
 // The calc-controlled list as a stored script declares it through its attribute block: the boxes the
 // calculations assign whose entry still reads calculated "false". Marks calculated boxes on the way.
 void RebuildCalcControlledList(FormDocument& doc, std::string_view script);
+
+// The names the script assigns, in script order: each name that starts with a lower-case letter, opens
+// a line (after TABs and blanks) and is followed by "=" or a compound assignment operator. A line that
+// starts with an equality test ("x == 1") counts too.
+std::vector<std::string_view> JsAssignedNames(std::string_view script);
+
+// Where the first calc-controlled line ("var calc_controlled = [...];") stands: [start, end) covers the
+// line with up to two line-end characters, items is the text between its brackets.
+struct JsCalcControlledLine {
+  size_t start = 0;
+  size_t end = 0;
+  std::string_view items;
+};
+std::optional<JsCalcControlledLine> FindJsCalcControlledLine(std::string_view script);
+
+// The position of the digits of the first "var precision = N" declaration, with their count in
+// length; npos when the script declares no precision.
+size_t FindJsPrecision(std::string_view script, size_t& length);
 
 // The body of a double-quoted JavaScript literal holding text: CR and LF each written as "\r",
 // quotes and backslashes escaped, DEL dropped.
