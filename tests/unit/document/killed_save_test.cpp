@@ -60,8 +60,7 @@ class KilledSave : public ::testing::Test {
           if (at == step && ++seen == hits) raise(SIGKILL);
         });
       });
-      SaveFormFile(doc);
-      _exit(4);  // the step was never reached
+      _exit(SaveFormFile(doc) ? 4 : 5);  // the step was never reached
     }
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
