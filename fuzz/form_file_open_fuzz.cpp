@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FormDocument doc;
   if (OpenFormFile(doc, path, TamXPdf::DefaultEngine()) == OpenResult::Ok) {
     doc.MarkDirty();
-    SaveFormFile(doc);
+    // Either outcome is fine for arbitrary input; a crash, a leak or a half-written file is not.
+    static_cast<void>(SaveFormFile(doc));
   }
   CloseFormFile(doc, TamXPdf::DefaultEngine());
   std::remove(path.c_str());
