@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,26 +23,6 @@ class [[nodiscard]] Status {
 
   bool failed_ = false;
   std::string reason_;
-};
-
-// A value, or the reason there is none.
-template <typename T>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : value_(std::move(value)) {}            // NOLINT: a value converts to its result
-  Result(Status failure) : status_(std::move(failure)) {}  // NOLINT: so does a failed status
-
-  bool IsOk() const { return value_.has_value(); }
-  explicit operator bool() const { return value_.has_value(); }
-  const T& Value() const& { return *value_; }
-  T& Value() & { return *value_; }
-  T&& Value() && { return std::move(*value_); }
-  const Status& Error() const { return status_; }
-  const std::string& Reason() const { return status_.Reason(); }
-
- private:
-  std::optional<T> value_;
-  Status status_;
 };
 
 }  // namespace quadrata
