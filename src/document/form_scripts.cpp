@@ -40,11 +40,15 @@ void MarkFromRubyScript(FormDocument& doc, const std::string& script) {
 bool NormalizeJavaScriptFormOnOpen(FormDocument& doc) {
   RebuildCalcControlledList(doc, doc.jsScript);
   NormalizeJsScript(doc, doc.jsScript);
+  PrepareForJsBuild(doc);
   return BuildJsScript(doc, false) != doc.scripts.jsInFile;
 }
 
 // The form file gets the built script; MarkScriptsStored normalises it again once it is stored.
-void RegenerateJavaScriptFormOnSave(FormDocument& doc) { doc.jsScript = BuildJsScript(doc, false); }
+void RegenerateJavaScriptFormOnSave(FormDocument& doc) {
+  PrepareForJsBuild(doc);
+  doc.jsScript = BuildJsScript(doc, false);
+}
 
 void RememberScriptsInFile(FormDocument& doc) {
   doc.scripts.rubyInFile = doc.rubyScript;

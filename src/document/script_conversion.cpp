@@ -17,6 +17,7 @@ bool ConvertRubyFormToJs(FormDocument& doc) {
 
 std::string BuildFormJsScript(FormDocument& doc, bool fullData) {
   if (doc.jsScript.empty() && !doc.rubyScript.empty()) ConvertRubyFormToJs(doc);
+  PrepareForJsBuild(doc);
   return BuildJsScript(doc, fullData);
 }
 

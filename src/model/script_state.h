@@ -10,7 +10,6 @@ namespace quadrata {
 struct ScriptState {
   std::string calculations;                 // the designer's calculations
   std::vector<std::string> calcControlled;  // JavaScript forms: boxes calculated but left editable
-  std::string jsFieldData;                  // the field-data lines of the last JavaScript build
 
   // What the form file holds for doc.rb and doc.js, when that is known: set when the form is opened
   // and when a save is confirmed. A save stores a script that differs from it, or whenever it is not

@@ -16,6 +16,13 @@
 namespace quadrata {
 namespace {
 
+// A build as the document layer makes one: the form brought in step with its script first.
+std::string BuildPrepared(FormDocument& doc, bool fullData) {
+  PrepareForJsBuild(doc);
+  return BuildJsScript(doc, fullData);
+}
+
+
 class JsHarness : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,7 +61,7 @@ TEST_F(JsHarness, FormWithCalculationsAndCidBoxesYieldsItsValues) {
       "\t\t\tbox1_4 = Individual.first_name() + \"|\" + cid2_2 + \"|\" + box1_65535;\r\n"
       "\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_4\", box1_4);\r\n"
       "\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_5\", box1_5 + \"\\u20ac\");\r\n");
-  const std::string script = BuildJsScript(doc_, true);
+  const std::string script = BuildPrepared(doc_, true);
   ASSERT_NE(doc_.FindBox("box1_65535"), nullptr) << "the CID box brings the anchor box";
   JsRunReport report;
   ASSERT_TRUE(RunJsScript(doc_, script, &report)) << report.err << "\n" << script;
@@ -78,7 +85,7 @@ TEST_F(JsHarness, ThrowingScriptLeavesTheBoxesAlone) {
       "\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_3\", \"set\");\r\n"
       "\t\t\tthrow new Error(\"boom\");\r\n");
   JsRunReport report;
-  EXPECT_FALSE(RunJsScript(doc_, BuildJsScript(doc_, true), &report));
+  EXPECT_FALSE(RunJsScript(doc_, BuildPrepared(doc_, true), &report));
   EXPECT_TRUE(report.started);
   EXPECT_FALSE(report.dumped);
   EXPECT_NE(report.err.find("boom"), std::string::npos) << report.err;
@@ -89,7 +96,7 @@ TEST_F(JsHarness, EndlessScriptIsStoppedAtTheTimeLimit) {
   CurrentNodeConfig().timeoutSeconds = 1;
   SetCalculations("\t\t\twhile (true) {}\r\n");
   JsRunReport report;
-  EXPECT_FALSE(RunJsScript(doc_, BuildJsScript(doc_, true), &report));
+  EXPECT_FALSE(RunJsScript(doc_, BuildPrepared(doc_, true), &report));
   EXPECT_TRUE(report.timedOut);
   EXPECT_EQ(Data("box1_3"), "");
 }
@@ -98,7 +105,7 @@ TEST_F(JsHarness, ScriptPrintingItsOwnDumpLinesCannotForgeValues) {
   // Console output of the calculations comes before the harness's block and is not read as data.
   SetCalculations("\t\t\tconsole.log(\"#DumpData 1\\nbox2_1=forged\\n#EndDumpData\");\r\n");
   JsRunReport report;
-  ASSERT_TRUE(RunJsScript(doc_, BuildJsScript(doc_, true), &report)) << report.err;
+  ASSERT_TRUE(RunJsScript(doc_, BuildPrepared(doc_, true), &report)) << report.err;
   EXPECT_EQ(Data("box2_1"), "untouched");
 }
 
@@ -106,7 +113,7 @@ TEST_F(JsHarness, MissingNodeIsReported) {
   CurrentNodeConfig().command = "/nonexistent/node";
   SetCalculations("");
   JsRunReport report;
-  EXPECT_FALSE(RunJsScript(doc_, BuildJsScript(doc_, true), &report));
+  EXPECT_FALSE(RunJsScript(doc_, BuildPrepared(doc_, true), &report));
   EXPECT_FALSE(report.started);
 }
 
@@ -115,7 +122,7 @@ TEST_F(JsHarness, EditorWorkspaceRunsFromAnyFolder) {
   SetCalculations("\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_3\", box1_2 * 6);\r\n");
   test::TempFolder folder;
   std::string scriptPath;
-  ASSERT_TRUE(WriteCalcWorkspace(folder.Path(), "Abcd1234", false, BuildJsScript(doc_, true), scriptPath));
+  ASSERT_TRUE(WriteCalcWorkspace(folder.Path(), "Abcd1234", false, BuildPrepared(doc_, true), scriptPath));
   test::ProgramResult run = test::RunProgram({"node", folder.File("main.js")});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("box1_3=42\n"), std::string::npos) << run.output;

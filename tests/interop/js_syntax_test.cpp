@@ -10,6 +10,13 @@
 namespace quadrata {
 namespace {
 
+// A build as the document layer makes one: the form brought in step with its script first.
+std::string BuildPrepared(FormDocument& doc, bool fullData) {
+  PrepareForJsBuild(doc);
+  return BuildJsScript(doc, fullData);
+}
+
+
 using test::AddBarcode;
 using test::AddCid;
 using test::AddText;
@@ -48,7 +55,7 @@ TEST(JsSyntax, BuiltScriptsCompileUnderNode) {
                {"form.js", &doc, false},
                {"form_full.js", &doc, true}};
   for (const Case& c : cases) {
-    std::string script = BuildJsScript(*c.form, c.fullData);
+    std::string script = BuildPrepared(*c.form, c.fullData);
     ASSERT_FALSE(script.empty());
     std::string path = folder.File(c.name);
     ASSERT_TRUE(test::WriteFile(path, script));

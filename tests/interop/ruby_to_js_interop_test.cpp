@@ -22,6 +22,13 @@
 namespace quadrata {
 namespace {
 
+// A build as the document layer makes one: the form brought in step with its script first.
+std::string BuildPrepared(FormDocument& doc, bool fullData) {
+  PrepareForJsBuild(doc);
+  return BuildJsScript(doc, fullData);
+}
+
+
 // Inputs on page 1, results on page 2.
 const std::vector<std::string> kInputs = {
     "1,234.50",   "10", "",    "3",     "2.675",   "-0.005", "abc",   "1_000.5e2",   "caf\xe9",
@@ -187,7 +194,7 @@ TEST_P(RubyToJsInterop, NodeComputesWhatRubyComputed) {
   js.jsScript = converted;
   RebuildCalcControlledList(js, js.jsScript);
   NormalizeJsScript(js, js.jsScript);
-  const std::string full = BuildJsScript(js, true);
+  const std::string full = BuildPrepared(js, true);
   JsRunReport report;
   ASSERT_TRUE(RunJsScript(js, full, &report)) << report.err << "\n" << full;
   const auto expected = BoxValues(ruby);
@@ -216,7 +223,7 @@ TEST_F(RubyToJsInterop, IntegerPastTheExactRangeStopsTheRun) {
   js.jsScript = converted;
   NormalizeJsScript(js, js.jsScript);
   JsRunReport report;
-  EXPECT_FALSE(RunJsScript(js, BuildJsScript(js, true), &report));
+  EXPECT_FALSE(RunJsScript(js, BuildPrepared(js, true), &report));
   EXPECT_NE(report.err.find("integer out of range"), std::string::npos) << report.err;
   EXPECT_EQ(js.FindBox("box2_1")->data, "unset");
 }

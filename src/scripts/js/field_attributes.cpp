@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "masks/regex_mask.h"
-#include "scripts/js/js_script.h"
 #include "scripts/js/script_scan.h"
 
 namespace quadrata {
@@ -358,9 +357,7 @@ std::string EscapeAttributeValue(std::string_view value) {
   return out;
 }
 
-void WriteFieldAttributeBlock(FormDocument& doc, std::string& script) {
-  doc.ApplyAnchorRule();
-
+void WriteFieldAttributeBlock(const FormDocument& doc, std::string& script) {
   size_t at = 0;
   size_t blockEnd = 0;
   if (!FindFieldAttributeBlock(script, AttributeBlockUse::Write, at, blockEnd)) return;
@@ -369,7 +366,6 @@ void WriteFieldAttributeBlock(FormDocument& doc, std::string& script) {
   script.erase(at, oldBlock);
 
   size_t region = FindAttributesRegionStart(script);
-  MarkJsCalculatedBoxes(doc, script);
   // The new block goes where the region stood (the region with it), else where the old block was.
   size_t from = at;
   size_t to = at;

@@ -33,10 +33,10 @@ const std::string* FindAttribute(const AttributeEntry& entry, std::string_view k
 // other byte kept.
 std::string EscapeAttributeValue(std::string_view value);
 
-// Replaces the script's attribute block by one built from the boxes: brings the anchor box in step,
-// marks calculated boxes from the script's assignments, and writes one entry per name in the index.
-// A script without an `attributes:` property is left without a block.
-void WriteFieldAttributeBlock(FormDocument& doc, std::string& script);
+// Replaces the script's attribute block by one built from the boxes, one entry per name in the index,
+// as the names' calculated flags stand. A script without an `attributes:` property is left without a
+// block.
+void WriteFieldAttributeBlock(const FormDocument& doc, std::string& script);
 
 // The entries of the script's attribute block; empty when it has none.
 AttributeEntries ReadFieldAttributeBlock(std::string_view script);

@@ -218,12 +218,12 @@ void RemoveRegions(std::string& script, std::string_view start, size_t startAnch
   script.resize(keptSize + text.size() - copied);
 }
 
-void ReloadCalcControlled(FormDocument& doc, std::string& script) {
-  std::optional<JsCalcControlledLine> line = FindJsCalcControlledLine(script);
-  if (!line) return;
+// Loads the calc-controlled list from the script's line, when it has one, keeping the names the
+// index knows.
+void ReloadCalcControlled(FormDocument& doc, const JsCalcControlledLine& line) {
   std::vector<std::string>& list = doc.scripts.calcControlled;
   list.clear();
-  std::string items(line->items);
+  std::string items(line.items);
   size_t from = 0;
   for (;;) {
     size_t comma = items.find(',', from);
@@ -234,12 +234,24 @@ void ReloadCalcControlled(FormDocument& doc, std::string& script) {
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
+}
+
+// Takes the generated regions out of script: the field data, the company-identifier regions and the
+// calc-controlled line. The line is handed to reload when there is one, before it goes.
+template <typename Reload>
+void StripGeneratedRegions(std::string& script, Reload&& reload) {
+  ReplaceFieldDataRegion(
+      script, {kCrLf, kIndent, kJsFieldDataLandmark, kCrLf, kIndent, kJsCalculationsLandmark, kCrLf});
+  RemoveRegions(script, kJsCidRegionStart, 0, kJsCidRegionEnd, false);
+  RemoveRegions(script, kJsOldCidStart, kJsOldCidStart.find('X'), kJsEndCidMarker, true);
+  std::optional<JsCalcControlledLine> line = FindJsCalcControlledLine(script);
+  if (!line) return;
+  reload(*line);
   script.erase(line->start, line->end - line->start);
 }
 
 // The field data into out, which is cleared first.
-void WriteJsFieldData(FormDocument& doc, bool fullData, std::string& out) {
-  doc.ApplyAnchorRule();
+void WriteJsFieldData(const FormDocument& doc, bool fullData, std::string& out) {
   constexpr std::string_view kSetValue = "\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"";
   constexpr std::string_view kGetValue = " = RIVarad.StorageManager.getValue(formInstanceId, \"";
   out.clear();
@@ -280,12 +292,10 @@ void WriteJsFieldData(FormDocument& doc, bool fullData, std::string& out) {
 
 // The text a build starts from: the stored script, else the template. A Ruby form is converted by
 // the document layer before it is built as JavaScript.
-std::string StartingScript(const FormDocument& doc) {
+std::string StartingScript(const FormDocument& doc, size_t room) {
   if (doc.jsScript.empty()) return TemplateScriptText();
-  // The build grows the script by about the field data of the last build, so the copy gets room
-  // for that much more at once.
   std::string script;
-  script.reserve(doc.jsScript.size() + doc.scripts.jsFieldData.size() + kLineEndsAndPrecision);
+  script.reserve(doc.jsScript.size() + room);
   script = doc.jsScript;
   return script;
 }
@@ -386,7 +396,7 @@ std::string EscapeJsLiteral(std::string_view text) {
   return out;
 }
 
-std::string BuildJsFieldData(FormDocument& doc, bool fullData) {
+std::string BuildJsFieldData(const FormDocument& doc, bool fullData) {
   std::string out;
   WriteJsFieldData(doc, fullData, out);
   return out;
@@ -394,13 +404,15 @@ std::string BuildJsFieldData(FormDocument& doc, bool fullData) {
 
 bool NormalizeJsScript(FormDocument& doc, std::string& script) {
   if (script.empty()) return false;
-  ReplaceFieldDataRegion(
-      script, {kCrLf, kIndent, kJsFieldDataLandmark, kCrLf, kIndent, kJsCalculationsLandmark, kCrLf});
-  RemoveRegions(script, kJsCidRegionStart, 0, kJsCidRegionEnd, false);
-  RemoveRegions(script, kJsOldCidStart, kJsOldCidStart.find('X'), kJsEndCidMarker, true);
+  StripGeneratedRegions(script, [&](const JsCalcControlledLine& line) { ReloadCalcControlled(doc, line); });
   MarkJsCalculatedBoxes(doc, script);
-  ReloadCalcControlled(doc, script);
   return true;
+}
+
+void PrepareForJsBuild(FormDocument& doc) {
+  doc.ApplyAnchorRule();
+  std::string script = StartingScript(doc, 0);
+  NormalizeJsScript(doc, script);
 }
 
 void MarkJsCalculatedBoxes(FormDocument& doc, std::string_view script) {
@@ -426,14 +438,15 @@ void RebuildCalcControlledList(FormDocument& doc, std::string_view script) {
   }
 }
 
-std::string BuildJsScript(FormDocument& doc, bool fullData) {
-  std::string script = StartingScript(doc);
+std::string BuildJsScript(const FormDocument& doc, bool fullData) {
+  std::string fieldData;
+  WriteJsFieldData(doc, fullData, fieldData);
+  // The build grows the script by about its field data, so the copy gets room for that at once.
+  std::string script = StartingScript(doc, fieldData.size() + kLineEndsAndPrecision);
   // The stored script is kept normalised, but one taken in as it was read (an imported file) may
   // still hold generated regions; they must not end up in the build beside the new ones.
-  NormalizeJsScript(doc, script);
+  StripGeneratedRegions(script, [](const JsCalcControlledLine&) {});
   WriteFieldAttributeBlock(doc, script);
-  // Written into the buffer of the last build's field data, which is likely large enough already.
-  WriteJsFieldData(doc, fullData, doc.scripts.jsFieldData);
   const std::string calcControlled =
       fullData ? CalcControlledLine(doc.scripts.calcControlled) : std::string();
   const std::string cidBlock = BuildJsCidBlock(doc);
@@ -444,7 +457,7 @@ std::string BuildJsScript(FormDocument& doc, bool fullData) {
                                                           kIndent,
                                                           kJsFieldDataRegionStart,
                                                           kCrLf,
-                                                          doc.scripts.jsFieldData,
+                                                          fieldData,
                                                           kIndent,
                                                           kJsFieldDataRegionEnd,
                                                           kCrLf,

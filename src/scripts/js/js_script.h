@@ -26,12 +26,17 @@ std::string TemplateScriptText();
 // The complete JavaScript script of the form. Starts from the stored script (or, when there is none,
 // from the Ruby conversion or the template), rewrites the attribute block, the field data, the
 // company-identifier region and the precision. fullData stores every box's value first and writes
-// the calc-controlled line (for running the script outside the forms runtime). Stores the field
-// data in doc.scripts.jsFieldData and keeps the anchor box in step.
-std::string BuildJsScript(FormDocument& doc, bool fullData);
+// the calc-controlled line (for running the script outside the forms runtime). Changes nothing:
+// PrepareForJsBuild brings the form in step with its script first.
+std::string BuildJsScript(const FormDocument& doc, bool fullData);
 
-// The lines of the field-data region, after bringing the anchor box in step.
-std::string BuildJsFieldData(FormDocument& doc, bool fullData);
+// The lines of the field-data region.
+std::string BuildJsFieldData(const FormDocument& doc, bool fullData);
+
+// Brings the form in step with the script a build starts from: the anchor box, the calculated
+// flags from the script's assignments, and the calc-controlled list when the script still carries
+// its line (an imported script may).
+void PrepareForJsBuild(FormDocument& doc);
 
 // Strips the generated regions from script (field data, company-identifier region, calc-controlled
 // line), marks calculated boxes and reloads the calc-controlled list from the line when there is one.

@@ -17,6 +17,7 @@ bool ImportJsCalculations(FormDocument& doc, const std::string& path) {
 
 bool ExportJsScript(FormDocument& doc, const std::string& path) {
   if (doc.PageCount() == 0 || doc.jsScript.empty()) return false;
+  PrepareForJsBuild(doc);
   return WriteFileAtomically(path, BuildJsScript(doc, false));
 }
 

@@ -15,6 +15,13 @@
 namespace quadrata {
 namespace {
 
+// A build as the document layer makes one: the form brought in step with its script first.
+std::string BuildPrepared(FormDocument& doc, bool fullData) {
+  PrepareForJsBuild(doc);
+  return BuildJsScript(doc, fullData);
+}
+
+
 using test::AddCid;
 using test::AddText;
 
@@ -98,7 +105,7 @@ TEST_F(JsFormFileTest, OpenedSavedAndReopenedIsNotSavedAgain) {
   EXPECT_FALSE(doc_.dirty);
   EXPECT_EQ(test::ReadFile(path), bytes);
   EXPECT_TRUE(doc_.Names().at("box1_2").calculated);
-  EXPECT_EQ(BuildJsScript(doc_, false), stored);
+  EXPECT_EQ(BuildPrepared(doc_, false), stored);
 
   // An edit is saved into the script, the calculations with it, and the result opens unchanged.
   doc_.FindBox("box1_1")->data = "x'y";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scripts/js/js_script.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -52,6 +53,7 @@ TEST(FieldAttributes, EachKindWritesItsTwentyFiveKeys) {
   cid->fontSize = 9;
 
   std::string script = kHolder;
+  doc.ApplyAnchorRule();
   WriteFieldAttributeBlock(doc, script);
   // The anchor box comes with the company-identifier box; entries in name order, the last without a comma.
   EXPECT_EQ(script, test::TestData("field_attributes_each_kind.js"));
@@ -104,7 +106,7 @@ TEST(FieldAttributes, EscapingIsCharacterByCharacter) {
 
 // The block as written: header count from the index (anchor included), entries in name order, the
 // last one without a comma, calculated boxes "true" unless calc-controlled.
-TEST(FieldAttributes, BlockReplacesTheOldOneAndMarksCalculatedBoxes) {
+TEST(FieldAttributes, BlockReplacesTheOldOneAndWritesCalculatedBoxes) {
   FormDocument doc;
   doc.ResetPages(2);
   AddText(doc, 1, "box1_2");
@@ -114,6 +116,8 @@ TEST(FieldAttributes, BlockReplacesTheOldOneAndMarksCalculatedBoxes) {
       "var module = {\r\n   attributes: RIVarad.Attribute[1] = [\r\n{ name: 'old', calculated: 'x'}\r\n   ],"
       "\r\n   calculate: function (formInstanceId) {\r\nbox1_1 = 5;\r\nbox1_2 += 1;\r\n   }\r\n};\r\n";
   doc.scripts.calcControlled = {"box1_2"};
+  doc.ApplyAnchorRule();
+  MarkJsCalculatedBoxes(doc, script);
   WriteFieldAttributeBlock(doc, script);
   ASSERT_NE(doc.FindBox("box1_65535"), nullptr);
   EXPECT_EQ(doc.GetPageList(0)->back()->ref, "box1_65535");

@@ -10,6 +10,13 @@
 namespace quadrata {
 namespace {
 
+// A build as the document layer makes one: the form brought in step with its script first.
+std::string BuildPrepared(FormDocument& doc, bool fullData) {
+  PrepareForJsBuild(doc);
+  return BuildJsScript(doc, fullData);
+}
+
+
 using test::AddBarcode;
 using test::AddCid;
 using test::AddText;
@@ -35,9 +42,27 @@ std::string StoredScript(const std::string& calculations, const std::string& pre
 TEST(JsScript, EmptyFormBuildsTheTemplate) {
   FormDocument doc;
   doc.ResetPages(1);
-  EXPECT_EQ(BuildJsScript(doc, false), test::TestData("js_empty_form.js"));
+  EXPECT_EQ(BuildPrepared(doc, false), test::TestData("js_empty_form.js"));
   EXPECT_TRUE(doc.jsScript.empty());
-  EXPECT_EQ(doc.scripts.jsFieldData, "\r\n");
+}
+
+TEST(JsScript, BuildingChangesNothingInTheForm) {
+  FormDocument doc;
+  doc.ResetPages(1);
+  AddText(doc, 1, "total");
+  AddCid(doc, 1, "cid1_2");
+  doc.jsScript = StoredScript("total = 1;");
+  const FormDocument& form = doc;
+  const std::string built = BuildJsScript(form, true);
+  EXPECT_FALSE(form.Names().at("total").calculated);
+  EXPECT_EQ(form.Names().size(), 2u) << "no anchor box is added";
+  EXPECT_NE(built.find("{ name: 'total', fieldType: 'TextField', initialValue: '', calculated: 'false'"),
+            std::string::npos);
+
+  PrepareForJsBuild(doc);
+  EXPECT_TRUE(form.Names().at("total").calculated);
+  EXPECT_EQ(form.Names().size(), 3u);
+  EXPECT_EQ(BuildJsScript(form, true), BuildJsScript(form, true));
 }
 
 TEST(JsScript, ScriptWithoutPrecisionGetsOneAfterTheLandmark) {
@@ -45,7 +70,7 @@ TEST(JsScript, ScriptWithoutPrecisionGetsOneAfterTheLandmark) {
   doc.ResetPages(1);
   doc.jsScript = "x\r\n\t\t\t// ***** Field Data *****\r\n\t\t\t// ***** Calculations *****\r\ny = 1;\r\n";
   EXPECT_EQ(
-      BuildJsScript(doc, false),
+      BuildPrepared(doc, false),
       "x\r\n\t\t\t// ***** Field Data *****\r\n\t\t\t// #region Field Data //\r\n\r\n"
       "\t\t\t// #endregion Field Data\r\n\t\t\t// ***** Calculations *****\n\t\t\tvar precision = 2;\r\n"
       "\r\ny = 1;\r\n");
@@ -55,11 +80,11 @@ TEST(JsScript, PrecisionIsAlwaysTwo) {
   FormDocument doc;
   doc.ResetPages(1);
   doc.jsScript = StoredScript("var total = 1;", "4");
-  std::string built = BuildJsScript(doc, false);
+  std::string built = BuildPrepared(doc, false);
   EXPECT_NE(built.find("var precision = 2;\r\nvar total = 1;"), std::string::npos);
   EXPECT_EQ(Count(built, "precision"), 1u);
   doc.jsScript = "// ***** Calculations *****\r\nvar  precision=\t14;\r\n";
-  EXPECT_EQ(BuildJsScript(doc, false), "// ***** Calculations *****\r\nvar  precision=\t2;\r\n");
+  EXPECT_EQ(BuildPrepared(doc, false), "// ***** Calculations *****\r\nvar  precision=\t2;\r\n");
 }
 
 TEST(JsScript, FieldDataReadEveryBoxAndFullDataStoresValuesFirst) {
@@ -69,6 +94,7 @@ TEST(JsScript, FieldDataReadEveryBoxAndFullDataStoresValuesFirst) {
   AddText(doc, 2, "box2_1", "say \"it's\" \\ \x7f!");
   AddBarcode(doc, 2, "bar2_2", "");
   AddCid(doc, 2, "cid2_3", true, "E\"IN");
+  PrepareForJsBuild(doc);
   EXPECT_EQ(BuildJsFieldData(doc, false),
             "\t\t\tvar box1_1 = RIVarad.StorageManager.getValue(formInstanceId, \"box1_1\");\r\n"
             "\t\t\tvar box1_65535 = RIVarad.StorageManager.getValue(formInstanceId, \"box1_65535\");\r\n"
@@ -99,15 +125,15 @@ TEST(JsScript, CalcControlledLineAndItsReload) {
   AddText(doc, 1, "c");
   doc.scripts.calcControlled = {"a", "b"};
   doc.jsScript = StoredScript("a = 1;\r\nb = 2;");
-  std::string full = BuildJsScript(doc, true);
+  std::string full = BuildPrepared(doc, true);
   EXPECT_NE(full.find("// ***** Calculations *****\r\n\t\t\tvar calc_controlled = [\"a\", \"b\"];\r\n"
                       "\t\t\tvar precision = 2;"),
             std::string::npos)
       << full;
-  EXPECT_EQ(BuildJsScript(doc, false).find("calc_controlled"), std::string::npos);
+  EXPECT_EQ(BuildPrepared(doc, false).find("calc_controlled"), std::string::npos);
 
   doc.scripts.calcControlled.clear();
-  EXPECT_NE(BuildJsScript(doc, true).find("\t\t\tvar calc_controlled = [];\r\n"), std::string::npos);
+  EXPECT_NE(BuildPrepared(doc, true).find("\t\t\tvar calc_controlled = [];\r\n"), std::string::npos);
 
   std::string script = StoredScript("\t\t\tvar calc_controlled = [ \"a\" , b,\"zz\", \"\"];\r\na = 1;");
   ASSERT_TRUE(NormalizeJsScript(doc, script));
@@ -123,7 +149,7 @@ TEST(JsScript, AttributeBlockKeepsCalcControlledBoxesEditable) {
   AddText(doc, 1, "b");
   doc.jsScript = StoredScript("a = 1;\r\nb = 2;");
   doc.scripts.calcControlled = {"b"};
-  std::string built = BuildJsScript(doc, false);
+  std::string built = BuildPrepared(doc, false);
   EXPECT_NE(built.find("{ name: 'a', fieldType: 'TextField', initialValue: '', calculated: 'true'"),
             std::string::npos);
   EXPECT_NE(built.find("{ name: 'b', fieldType: 'TextField', initialValue: '', calculated: 'false'"),
@@ -167,11 +193,11 @@ TEST(JsScript, CidRegionAppearsOnceAfterBuildNormaliseBuild) {
   AddCid(doc, 2, "cid2_1", false);
   AddCid(doc, 2, "cid2_2", true);
   doc.jsScript = StoredScript("box1_1 = 'x';");
-  std::string first = BuildJsScript(doc, false);
+  std::string first = BuildPrepared(doc, false);
   doc.jsScript = first;
   ASSERT_TRUE(NormalizeJsScript(doc, doc.jsScript));
   EXPECT_EQ(doc.jsScript.find("CID"), std::string::npos);
-  std::string second = BuildJsScript(doc, false);
+  std::string second = BuildPrepared(doc, false);
   EXPECT_EQ(second, first);
   EXPECT_EQ(Count(second, "// #region CID Calculations //"), 1u);
   EXPECT_EQ(Count(second, "MessageBox"), 1u);
@@ -179,7 +205,7 @@ TEST(JsScript, CidRegionAppearsOnceAfterBuildNormaliseBuild) {
 
   // A script kept as it was read, generated regions and all, builds the same text.
   doc.jsScript = first;
-  EXPECT_EQ(BuildJsScript(doc, false), first);
+  EXPECT_EQ(BuildPrepared(doc, false), first);
 }
 
 TEST(JsScript, CidBlockText) {
@@ -247,17 +273,17 @@ TEST(JsScript, NormaliseThenBuildGivesTheSameText) {
       if (form.cid) AddCid(doc, form.pages, "cid9_1", true, "EIN");
       doc.scripts.calcControlled = form.controlled;
       doc.jsScript = form.stored;
-      std::string built = BuildJsScript(doc, false);
+      std::string built = BuildPrepared(doc, false);
       doc.jsScript = built;
       NormalizeJsScript(doc, doc.jsScript);
-      std::string rebuilt = BuildJsScript(doc, false);
+      std::string rebuilt = BuildPrepared(doc, false);
       doc.jsScript = rebuilt;
       NormalizeJsScript(doc, doc.jsScript);
-      EXPECT_EQ(BuildJsScript(doc, false), rebuilt) << form.what;
+      EXPECT_EQ(BuildPrepared(doc, false), rebuilt) << form.what;
       if (form.stored.find("precision") != std::string::npos || form.stored.empty()) {
         EXPECT_EQ(rebuilt, built) << form.what;
       }
-      std::string full = BuildJsScript(doc, fullData);
+      std::string full = BuildPrepared(doc, fullData);
       std::string normalisedFull = full;
       NormalizeJsScript(doc, normalisedFull);
       EXPECT_EQ(normalisedFull, doc.jsScript) << form.what << " full " << fullData;
@@ -283,7 +309,7 @@ TEST(JsScript, ImportKeepsTheFileAndExportWritesTheBuild) {
 
   ASSERT_TRUE(ExportJsScript(doc, folder.File("out.js")));
   std::string exported = test::ReadFile(folder.File("out.js"));
-  EXPECT_EQ(exported, BuildJsScript(doc, false));
+  EXPECT_EQ(exported, BuildPrepared(doc, false));
   EXPECT_EQ(exported.find("calc_controlled"), std::string::npos);
 
   FormDocument untouched;
