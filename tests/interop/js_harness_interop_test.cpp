@@ -22,7 +22,6 @@ std::string BuildPrepared(FormDocument& doc, bool fullData) {
   return BuildJsScript(doc, fullData);
 }
 
-
 class JsHarness : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -28,7 +28,6 @@ std::string BuildPrepared(FormDocument& doc, bool fullData) {
   return BuildJsScript(doc, fullData);
 }
 
-
 // Inputs on page 1, results on page 2.
 const std::vector<std::string> kInputs = {
     "1,234.50",   "10", "",    "3",     "2.675",   "-0.005", "abc",   "1_000.5e2",   "caf\xe9",

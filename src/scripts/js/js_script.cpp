@@ -450,20 +450,9 @@ std::string BuildJsScript(const FormDocument& doc, bool fullData) {
   const std::string calcControlled =
       fullData ? CalcControlledLine(doc.scripts.calcControlled) : std::string();
   const std::string cidBlock = BuildJsCidBlock(doc);
-  const std::initializer_list<std::string_view> region = {kCrLf,
-                                                          kIndent,
-                                                          kJsFieldDataLandmark,
-                                                          kCrLf,
-                                                          kIndent,
-                                                          kJsFieldDataRegionStart,
-                                                          kCrLf,
-                                                          fieldData,
-                                                          kIndent,
-                                                          kJsFieldDataRegionEnd,
-                                                          kCrLf,
-                                                          kIndent,
-                                                          kJsCalculationsLandmark,
-                                                          kCrLf};
+  const std::initializer_list<std::string_view> region = {
+      kCrLf,     kIndent, kJsFieldDataLandmark,  kCrLf, kIndent, kJsFieldDataRegionStart, kCrLf,
+      fieldData, kIndent, kJsFieldDataRegionEnd, kCrLf, kIndent, kJsCalculationsLandmark, kCrLf};
   size_t added = calcControlled.size() + cidBlock.size() + kLineEndsAndPrecision;
   for (std::string_view piece : region) added += piece.size();
   // Room for everything the steps below add, so that none of them copies the whole script again.

@@ -21,7 +21,6 @@ std::string BuildPrepared(FormDocument& doc, bool fullData) {
   return BuildJsScript(doc, fullData);
 }
 
-
 using test::AddCid;
 using test::AddText;
 

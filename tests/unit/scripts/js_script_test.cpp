@@ -16,7 +16,6 @@ std::string BuildPrepared(FormDocument& doc, bool fullData) {
   return BuildJsScript(doc, fullData);
 }
 
-
 using test::AddBarcode;
 using test::AddCid;
 using test::AddText;
