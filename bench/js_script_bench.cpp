@@ -28,14 +28,15 @@ void MakeForm(quadrata::FormDocument& doc, int boxes) {
   std::string calculations;
   for (int i = 0; i < boxes / 10; ++i)
     calculations += "\t\t\tbox1_" + std::to_string(i % 50 + 1) + " = box2_1 * " + std::to_string(i) + ";\r\n";
-  doc.jsScript =
+  doc.SetJsScript(
       "RIVarad.CalculationModule.register({\r\n   attributes: RIVarad.Attribute[0] = [\r\n   ],\r\n"
       "   calculate: function (formInstanceId) {\r\n\t\t\t// ***** Field Data *****\r\n"
       "\t\t\t// ***** Calculations *****\r\n\t\t\tvar precision = 2;\r\n" +
-      calculations + "   }\r\n});\r\n";
+      calculations + "   }\r\n});\r\n");
   // What a saved form holds in memory: its last build, normalised.
-  doc.jsScript = quadrata::BuildJsScript(doc, false);
-  quadrata::NormalizeJsScript(doc, doc.jsScript);
+  quadrata::PrepareForJsBuild(doc);
+  doc.SetJsScript(quadrata::BuildJsScript(doc, false));
+  quadrata::NormalizeStoredJsScript(doc);
 }
 
 void BM_FullJsScript(benchmark::State& state) {

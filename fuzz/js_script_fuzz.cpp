@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   quadrata::FormDocument doc;
   MakeForm(doc, withCid);
-  doc.jsScript = text;
+  doc.SetJsScript(text);
   quadrata::NormalizeScriptsOnOpen(doc);
   quadrata::RegenerateScriptsOnSave(doc);
   quadrata::MarkScriptsStored(doc);

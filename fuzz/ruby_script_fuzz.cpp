@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   quadrata::FormDocument doc;
   MakeForm(doc, withCid);
-  doc.rubyScript = text;
+  doc.SetRubyScript(text);
   quadrata::NormalizeScriptsOnOpen(doc);
-  const std::string stored = doc.rubyScript;
+  const std::string stored = doc.RubyScript();
 
   quadrata::FormDocument reopened;
   MakeForm(reopened, withCid);
-  reopened.rubyScript = stored;
-  if (quadrata::NormalizeScriptsOnOpen(reopened) || reopened.rubyScript != stored) __builtin_trap();
+  reopened.SetRubyScript(stored);
+  if (quadrata::NormalizeScriptsOnOpen(reopened) || reopened.RubyScript() != stored) __builtin_trap();
 
   quadrata::BuildClipboardRubyScript(doc);
   quadrata::MarkRubyCalculatedBoxes(doc, text);

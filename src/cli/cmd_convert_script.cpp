@@ -22,7 +22,7 @@ int RunConvertScript(const std::vector<std::string>& args) {
     std::fprintf(stderr, "convert-script: %s is already a JavaScript form\n", args[0].c_str());
     return kExitRefused;
   }
-  if (doc.rubyScript.empty()) {
+  if (doc.RubyScript().empty()) {
     std::fprintf(stderr, "convert-script: %s has no Ruby calculations\n", args[0].c_str());
     return kExitRefused;
   }

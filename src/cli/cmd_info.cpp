@@ -28,8 +28,8 @@ int RunInfo(const std::vector<std::string>& args) {
   std::printf("form_ref: %s\n", doc.formRef.c_str());
   std::printf("encrypted: %s\n", doc.archiveEncrypted ? "yes" : "no");
   std::printf("members: %s\n", members.c_str());
-  std::printf("ruby: %zu bytes\n", doc.rubyScript.size());
-  std::printf("js: %zu bytes\n", doc.jsScript.size());
+  std::printf("ruby: %zu bytes\n", doc.RubyScript().size());
+  std::printf("js: %zu bytes\n", doc.JsScript().size());
   std::printf("props: %zu bytes\n", doc.propsText.size());
   return kExitOk;
 }

@@ -56,9 +56,9 @@ bool ParseInput(const std::string& text, ConverterInput& input) {
 }  // namespace
 
 std::string RubyCalculationsForConversion(const FormDocument& doc) {
-  if (doc.rubyScript.empty()) return doc.scripts.calculations;
+  if (doc.RubyScript().empty()) return doc.scripts.calculations;
   std::string text;
-  for (char c : doc.rubyScript) {
+  for (char c : doc.RubyScript()) {
     if (c != '\r') text += c;
   }
   size_t marker = text.find(kRubyCalculationsMarker);

@@ -130,7 +130,7 @@ void CloseFormFile(FormDocument& doc, PdfEngine& /*pdf*/) {
 
 OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& pdf, Status* atOnceSave) {
   // 1. The form that is open goes first; its unsaved changes are the user's to keep or drop.
-  if (doc.dirty) {
+  if (doc.IsDirty()) {
     PromptAnswer answer = CurrentPrompter().Ask("Changes have been made. Do you want to save them now?",
                                                 "Save Changes?", PromptButtons::YesNoCancel);
     if (answer == PromptAnswer::Cancel) return OpenResult::Cancelled;
@@ -188,9 +188,12 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   if (ReadOptional(*zip, "doc.xml", xmlText) == Member::Failed ||
       !WriteWholeFile(doc.workFiles[kWorkXml], xmlText))
     return FailOpen(doc, pdf, path);
-  if (ReadOptional(*zip, "doc.js", doc.jsScript) == Member::Failed ||
-      ReadOptional(*zip, "doc.rb", doc.rubyScript) == Member::Failed)
+  std::string jsText;
+  std::string rubyText;
+  if (ReadOptional(*zip, "doc.js", jsText) == Member::Failed ||
+      ReadOptional(*zip, "doc.rb", rubyText) == Member::Failed)
     return FailOpen(doc, pdf, path);
+  doc.SetScripts(std::move(rubyText), std::move(jsText));
   Member props = ReadOptional(*zip, "doc.props", propsText);
   if (props == Member::Failed) return FailOpen(doc, pdf, path);
   if (props == Member::Read) {
@@ -270,7 +273,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
 }
 
 Status SaveFormFile(FormDocument& doc) {
-  if (!doc.dirty && !doc.pdfReplaced) return {};
+  if (!doc.IsDirty() && !doc.pdfReplaced) return {};
   if (doc.path.empty() || doc.workFiles.empty()) return Status::Failure("No form file is open.");
   RemoveOrphanedFiles(doc.folder.empty() ? "." : doc.folder);
 
@@ -300,12 +303,12 @@ Status SaveFormFile(FormDocument& doc) {
     ok = store(xml, "doc.xml");
     if (ok && scripts.rubyEmpty)
       ok = writer.Delete("doc.rb");
-    else if (ok && (scripts.rubyChanged || rebuilt) && !doc.rubyScript.empty())
-      ok = store(doc.rubyScript, "doc.rb");
+    else if (ok && (scripts.rubyChanged || rebuilt) && !doc.RubyScript().empty())
+      ok = store(doc.RubyScript(), "doc.rb");
     if (ok && scripts.jsEmpty)
       ok = writer.Delete("doc.js");
-    else if (ok && !doc.jsScript.empty() && (scripts.jsChanged || rebuilt))
-      ok = store(doc.jsScript, "doc.js");
+    else if (ok && !doc.JsScript().empty() && (scripts.jsChanged || rebuilt))
+      ok = store(doc.JsScript(), "doc.js");
   }
   if (ok && !doc.propsText.empty()) ok = store(doc.propsText, "doc.props");
   if (!ok) return Status::Failure("A member could not be stored.");

@@ -15,9 +15,9 @@ constexpr int kMaxFittingRounds = 8;
 // Building and extracting again settles the text (the separator lines move between the block and
 // the calculations), so that saving a saved form stores the same bytes again.
 std::string RubyScriptForSave(FormDocument& doc) {
-  if (!doc.rubyScript.empty()) doc.scripts.calculations = ExtractRubyCalculations(doc, doc.rubyScript);
+  if (!doc.RubyScript().empty()) doc.scripts.calculations = ExtractRubyCalculations(doc, doc.RubyScript());
   // A form that never had a script gets none until there is something to put in it.
-  if (doc.rubyScript.empty() && doc.scripts.calculations.empty() && !doc.HasCidBoxes()) return {};
+  if (doc.RubyScript().empty() && doc.scripts.calculations.empty() && !doc.HasCidBoxes()) return {};
   PrepareForRubyBuild(doc);
   std::string script = BuildRubyScript(doc, false);
   for (int round = 0; round < kMaxFittingRounds; ++round) {
@@ -38,8 +38,8 @@ void MarkFromRubyScript(FormDocument& doc, const std::string& script) {
 // block declares not calculated, although the calculations set them, come back as the calc-controlled
 // list. Opening counts as a change only when the next save would store other bytes than the file holds.
 bool NormalizeJavaScriptFormOnOpen(FormDocument& doc) {
-  RebuildCalcControlledList(doc, doc.jsScript);
-  NormalizeJsScript(doc, doc.jsScript);
+  RebuildCalcControlledList(doc, doc.JsScript());
+  NormalizeStoredJsScript(doc);
   PrepareForJsBuild(doc);
   return BuildJsScript(doc, false) != doc.scripts.jsInFile;
 }
@@ -47,12 +47,12 @@ bool NormalizeJavaScriptFormOnOpen(FormDocument& doc) {
 // The form file gets the built script; MarkScriptsStored normalises it again once it is stored.
 void RegenerateJavaScriptFormOnSave(FormDocument& doc) {
   PrepareForJsBuild(doc);
-  doc.jsScript = BuildJsScript(doc, false);
+  doc.SetJsScript(BuildJsScript(doc, false));
 }
 
 void RememberScriptsInFile(FormDocument& doc) {
-  doc.scripts.rubyInFile = doc.rubyScript;
-  doc.scripts.jsInFile = doc.jsScript;
+  doc.scripts.rubyInFile = doc.RubyScript();
+  doc.scripts.jsInFile = doc.JsScript();
   doc.scripts.rubyInFileKnown = doc.scripts.jsInFileKnown = true;
 }
 
@@ -71,8 +71,8 @@ bool NormalizeScriptsOnOpen(FormDocument& doc) {
   if (IsJavaScriptForm(doc)) return NormalizeJavaScriptFormOnOpen(doc);
   std::string next = RubyScriptForSave(doc);
   MarkFromRubyScript(doc, next);
-  bool changed = next != doc.rubyScript;
-  doc.rubyScript = std::move(next);
+  bool changed = next != doc.RubyScript();
+  doc.SetRubyScript(std::move(next));
   return changed;
 }
 
@@ -82,19 +82,19 @@ ScriptSaveResult RegenerateScriptsOnSave(FormDocument& doc) {
   } else {
     std::string next = RubyScriptForSave(doc);
     MarkFromRubyScript(doc, next);
-    doc.rubyScript = std::move(next);
+    doc.SetRubyScript(std::move(next));
   }
   ScriptSaveResult result;
-  result.rubyChanged = NeedsStoring(doc.rubyScript, doc.scripts.rubyInFile, doc.scripts.rubyInFileKnown);
-  result.rubyEmpty = result.rubyChanged && doc.rubyScript.empty();
-  result.jsChanged = NeedsStoring(doc.jsScript, doc.scripts.jsInFile, doc.scripts.jsInFileKnown);
-  result.jsEmpty = result.jsChanged && doc.jsScript.empty();
+  result.rubyChanged = NeedsStoring(doc.RubyScript(), doc.scripts.rubyInFile, doc.scripts.rubyInFileKnown);
+  result.rubyEmpty = result.rubyChanged && doc.RubyScript().empty();
+  result.jsChanged = NeedsStoring(doc.JsScript(), doc.scripts.jsInFile, doc.scripts.jsInFileKnown);
+  result.jsEmpty = result.jsChanged && doc.JsScript().empty();
   return result;
 }
 
 void MarkScriptsStored(FormDocument& doc) {
   RememberScriptsInFile(doc);
-  NormalizeJsScript(doc, doc.jsScript);
+  NormalizeStoredJsScript(doc);
 }
 
 }  // namespace quadrata

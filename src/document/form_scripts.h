@@ -28,6 +28,6 @@ ScriptSaveResult RegenerateScriptsOnSave(FormDocument& doc);
 void MarkScriptsStored(FormDocument& doc);
 
 // A JavaScript form is one whose stored JavaScript script is not empty; every other form is a Ruby form.
-inline bool IsJavaScriptForm(const FormDocument& doc) { return !doc.jsScript.empty(); }
+inline bool IsJavaScriptForm(const FormDocument& doc) { return !doc.JsScript().empty(); }
 
 }  // namespace quadrata

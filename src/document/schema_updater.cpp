@@ -83,8 +83,8 @@ int UpdateSchema(const std::string& path, PdfEngine& pdf, Status* saved) {
   std::map<std::string, std::string> renamed = RenameOldStyleBoxes(doc);
   int result = kSchemaUpdated;
   if (!renamed.empty()) {
-    doc.rubyScript = RenameScriptIdentifiers(doc.rubyScript, renamed);
-    doc.jsScript = RenameScriptIdentifiers(doc.jsScript, renamed);
+    doc.SetRubyScript(RenameScriptIdentifiers(doc.RubyScript(), renamed));
+    doc.SetJsScript(RenameScriptIdentifiers(doc.JsScript(), renamed));
     doc.scripts.calculations = RenameScriptIdentifiers(doc.scripts.calculations, renamed);
     doc.MarkDirty();
     Status status = SaveFormFile(doc);

@@ -8,15 +8,15 @@ namespace quadrata {
 bool ConvertRubyFormToJs(FormDocument& doc) {
   std::string converted;
   if (!ConvertRubyToJs(doc, converted)) return false;
-  doc.jsScript = std::move(converted);
-  RebuildCalcControlledList(doc, doc.jsScript);
-  NormalizeJsScript(doc, doc.jsScript);
+  doc.SetJsScript(std::move(converted));
+  RebuildCalcControlledList(doc, doc.JsScript());
+  NormalizeStoredJsScript(doc);
   doc.MarkDirty();
   return true;
 }
 
 std::string BuildFormJsScript(FormDocument& doc, bool fullData) {
-  if (doc.jsScript.empty() && !doc.rubyScript.empty()) ConvertRubyFormToJs(doc);
+  if (doc.JsScript().empty() && !doc.RubyScript().empty()) ConvertRubyFormToJs(doc);
   PrepareForJsBuild(doc);
   return BuildJsScript(doc, fullData);
 }

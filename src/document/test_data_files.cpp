@@ -29,7 +29,7 @@ char TestDataLetter(const Field& box, const NameEntry& entry) {
 }  // namespace
 
 bool SaveTestData(FormDocument& doc, const std::string& path, RubyRunReport* report) {
-  std::string calculations = ExtractRubyCalculations(doc, doc.rubyScript);
+  std::string calculations = ExtractRubyCalculations(doc, doc.RubyScript());
   if (!calculations.empty()) {
     doc.scripts.calculations = calculations;
     PrepareForRubyBuild(doc);

@@ -13,7 +13,7 @@ void FormDocument::RemoveObserver(FormObserver* observer) { std::erase(observers
 
 void FormDocument::Clear() {
   std::vector<FormObserver*> observers = std::move(observers_);
-  const bool wasDirty = dirty;
+  const bool wasDirty = dirty_;
   // Member by member through a fresh object, so that nothing added to the document later is forgotten.
   FormDocument fresh;
   std::swap(*this, fresh);
@@ -31,20 +31,33 @@ void FormDocument::ResetPages(int32_t pageCount) {
 }
 
 void FormDocument::MarkDirty() {
-  const bool was = dirty;
-  dirty = true;
+  const bool was = dirty_;
+  dirty_ = true;
   if (!was) Announce([](FormObserver& o) { o.ModifiedChanged(true); });
 }
 
 void FormDocument::MarkSaved() {
-  const bool was = dirty;
-  dirty = false;
+  const bool was = dirty_;
+  dirty_ = false;
   if (was) Announce([](FormObserver& o) { o.ModifiedChanged(false); });
 }
 
+void FormDocument::SetRubyScript(std::string script) {
+  if (script == rubyScript_) return;
+  rubyScript_ = std::move(script);
+  Announce([](FormObserver& o) { o.ScriptsChanged(); });
+}
+
+void FormDocument::SetJsScript(std::string script) {
+  if (script == jsScript_) return;
+  jsScript_ = std::move(script);
+  Announce([](FormObserver& o) { o.ScriptsChanged(); });
+}
+
 void FormDocument::SetScripts(std::string ruby, std::string js) {
-  rubyScript = std::move(ruby);
-  jsScript = std::move(js);
+  if (ruby == rubyScript_ && js == jsScript_) return;
+  rubyScript_ = std::move(ruby);
+  jsScript_ = std::move(js);
   Announce([](FormObserver& o) { o.ScriptsChanged(); });
 }
 

@@ -100,10 +100,18 @@ class FormDocument {
   // Adds the anchor box when a company-identifier box exists and no box carries its name.
   bool AddAnchorIfMissing();
 
+  // Whether the form holds changes its file does not have.
+  bool IsDirty() const { return dirty_; }
   void MarkDirty();
   // The form is as its file holds it: after a save, or an opening that changed nothing.
   void MarkSaved();
-  // Scripts as the form's owner sets them; observers hear of it.
+
+  // The stored calculation scripts (doc.rb and doc.js). Setting one announces ScriptsChanged when
+  // its text changes.
+  const std::string& RubyScript() const { return rubyScript_; }
+  const std::string& JsScript() const { return jsScript_; }
+  void SetRubyScript(std::string script);
+  void SetJsScript(std::string script);
   void SetScripts(std::string ruby, std::string js);
 
   std::string path;
@@ -114,15 +122,12 @@ class FormDocument {
   std::string formRefRead;
   std::string formVersion;
   std::string efileUrl;
-  std::string rubyScript;
-  std::string jsScript;
   std::string cidCheckSetting;
   ScriptState scripts;
   DocumentProperties properties;
   std::string propsText;
   std::string linkText;
   int32_t taxTables = 0;
-  bool dirty = false;
   bool pdfReplaced = false;
   PreviousVersion previous;
 
@@ -145,6 +150,9 @@ class FormDocument {
     for (FormObserver* observer : observers_) call(*observer);
   }
 
+  std::string rubyScript_;
+  std::string jsScript_;
+  bool dirty_ = false;
   std::vector<PageList> pages_;
   NameIndex names_;
   ReferenceIndex references_;

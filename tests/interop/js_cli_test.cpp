@@ -52,7 +52,7 @@ class JsCli : public ::testing::Test {
   Scripts Read(const std::string& path) {
     FormDocument doc;
     EXPECT_EQ(OpenFormFile(doc, path, TamXPdf::DefaultEngine()), OpenResult::Ok);
-    Scripts s{doc.rubyScript, doc.jsScript};
+    Scripts s{doc.RubyScript(), doc.JsScript()};
     CloseFormFile(doc, TamXPdf::DefaultEngine());
     return s;
   }

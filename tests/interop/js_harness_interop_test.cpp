@@ -43,8 +43,8 @@ class JsHarness : public ::testing::Test {
   void SetCalculations(const std::string& lines) {
     std::string script;
     ASSERT_TRUE(InsertIntoTemplate(LoadScriptResource("TEMPLATE"), lines, script));
-    doc_.jsScript = script;
-    NormalizeJsScript(doc_, doc_.jsScript);
+    doc_.SetJsScript(script);
+    NormalizeStoredJsScript(doc_);
   }
 
   std::string Data(const std::string& name) { return doc_.FindBox(name)->data; }

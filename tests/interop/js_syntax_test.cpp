@@ -38,12 +38,12 @@ TEST(JsSyntax, BuiltScriptsCompileUnderNode) {
   AddCid(doc, 2, "cid2_2", true, "E\"I'N\\");
   AddCid(doc, 2, "cid2_3", false, "", tricky);
   doc.scripts.calcControlled = {"box1_1"};
-  doc.jsScript =
+  doc.SetJsScript(
       "RIVarad.CalculationModule.register({\r\n   attributes: RIVarad.Attribute[0] = [\r\n   ],\r\n"
       "   calculate: function (formInstanceId) {\r\n\t\t\t// ***** Field Data *****\r\n"
       "\t\t\t// ***** Calculations *****\r\n\t\t\tvar precision = 4;\r\n"
       "\t\t\tbox1_1 = (Number(box1_2) * 2).toFixed(precision);\r\n"
-      "\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_1\", box1_1);\r\n   }\r\n});\r\n";
+      "\t\t\tRIVarad.StorageManager.setValue(formInstanceId, \"box1_1\", box1_1);\r\n   }\r\n});\r\n");
 
   struct Case {
     const char* name;

@@ -54,7 +54,7 @@ TEST_F(RubyCli, ScriptPrintsExactlyTheBuiltScript) {
   std::string path = MakeForm();
   FormDocument doc;
   ASSERT_EQ(OpenFormFile(doc, path, TamXPdf::DefaultEngine()), OpenResult::Ok);
-  std::string stored = doc.rubyScript;
+  std::string stored = doc.RubyScript();
   PrepareForRubyBuild(doc);
   std::string full = BuildRubyScript(doc, true);
   CloseFormFile(doc, TamXPdf::DefaultEngine());

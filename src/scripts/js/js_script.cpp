@@ -293,10 +293,10 @@ void WriteJsFieldData(const FormDocument& doc, bool fullData, std::string& out) 
 // The text a build starts from: the stored script, else the template. A Ruby form is converted by
 // the document layer before it is built as JavaScript.
 std::string StartingScript(const FormDocument& doc, size_t room) {
-  if (doc.jsScript.empty()) return TemplateScriptText();
+  if (doc.JsScript().empty()) return TemplateScriptText();
   std::string script;
-  script.reserve(doc.jsScript.size() + room);
-  script = doc.jsScript;
+  script.reserve(doc.JsScript().size() + room);
+  script = doc.JsScript();
   return script;
 }
 
@@ -406,6 +406,13 @@ bool NormalizeJsScript(FormDocument& doc, std::string& script) {
   if (script.empty()) return false;
   StripGeneratedRegions(script, [&](const JsCalcControlledLine& line) { ReloadCalcControlled(doc, line); });
   MarkJsCalculatedBoxes(doc, script);
+  return true;
+}
+
+bool NormalizeStoredJsScript(FormDocument& doc) {
+  std::string script = doc.JsScript();
+  if (!NormalizeJsScript(doc, script)) return false;
+  doc.SetJsScript(std::move(script));
   return true;
 }
 

@@ -43,6 +43,9 @@ void PrepareForJsBuild(FormDocument& doc);
 // False, with nothing done, for an empty script.
 bool NormalizeJsScript(FormDocument& doc, std::string& script);
 
+// NormalizeJsScript on the form's stored script.
+bool NormalizeStoredJsScript(FormDocument& doc);
+
 // Clears every name's calculated flag, then sets it for the visible, editable text boxes that the
 // script assigns.
 void MarkJsCalculatedBoxes(FormDocument& doc, std::string_view script);

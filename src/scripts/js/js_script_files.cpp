@@ -10,13 +10,13 @@ bool ImportJsCalculations(FormDocument& doc, const std::string& path) {
   if (!ReadScriptFile(path, text) || text.empty()) return false;
   std::string copy = text;
   NormalizeJsScript(doc, copy);
-  doc.jsScript = std::move(text);
+  doc.SetJsScript(std::move(text));
   doc.MarkDirty();
   return true;
 }
 
 bool ExportJsScript(FormDocument& doc, const std::string& path) {
-  if (doc.PageCount() == 0 || doc.jsScript.empty()) return false;
+  if (doc.PageCount() == 0 || doc.JsScript().empty()) return false;
   PrepareForJsBuild(doc);
   return WriteFileAtomically(path, BuildJsScript(doc, false));
 }

@@ -10,7 +10,7 @@ bool ImportRubyCalculations(FormDocument& doc, const std::string& path) {
   std::string text;
   if (!ReadScriptFile(path, text) || text.empty()) return false;
 
-  doc.rubyScript = text;
+  doc.SetRubyScript(text);
   std::string calculations = std::string(kRubyCalculationsMarker) + "\n";
   size_t marker = text.find(kRubyCalculationsMarker);
   if (marker != std::string::npos) {
@@ -31,7 +31,7 @@ bool ImportRubyCalculations(FormDocument& doc, const std::string& path) {
 
 bool ExportRubyScript(const FormDocument& doc, const std::string& path) {
   if (doc.PageCount() == 0) return false;
-  return WriteFileAtomically(path, doc.rubyScript);
+  return WriteFileAtomically(path, doc.RubyScript());
 }
 
 }  // namespace quadrata

@@ -186,7 +186,7 @@ class ConvertRubyToJsTest : public ::testing::Test {
   }
   void SetCalculations(const std::string& calculations) {
     doc_.scripts.calculations = calculations;
-    doc_.rubyScript = "# ***** Calculations *****\n" + calculations + "\n";
+    doc_.SetRubyScript("# ***** Calculations *****\n" + calculations + "\n");
   }
 
   RecordingPrompter prompter_;
@@ -261,9 +261,9 @@ TEST_F(ConvertRubyToJsTest, FailureShowsTheMessageAndGivesTheTemplate) {
 
 // The calculations converted are those of the stored script, after its CID block.
 TEST_F(ConvertRubyToJsTest, TakesTheCalculationsAfterTheCidBlock) {
-  doc_.rubyScript =
+  doc_.SetRubyScript(
       "$SAFE = 2\r\n# ***** Calculations *****\r\n$MAX_CID_CHECK = 1\r\nWin32API.new('x')\r\n"
-      "# ***** End Company Identifier Calculations *****\r\nbox1_2 = 'z'\r\n";
+      "# ***** End Company Identifier Calculations *****\r\nbox1_2 = 'z'\r\n");
   EXPECT_EQ(RubyCalculationsForConversion(doc_), "box1_2 = 'z'");
   std::string js;
   EXPECT_TRUE(ConvertRubyToJs(doc_, js));

@@ -123,7 +123,7 @@ TEST_F(HostileFormTest, ASaveNeverWritesOverAFormAnotherProgramChanged) {
     const Status saved = SaveFormFile(doc_);
     EXPECT_FALSE(saved) << c.what;
     EXPECT_EQ(saved.Reason(), ZipWriter::kReplacedReason) << c.what;
-    EXPECT_TRUE(doc_.dirty) << c.what;
+    EXPECT_TRUE(doc_.IsDirty()) << c.what;
     EXPECT_EQ(ReadFile(path), otherBytes) << c.what;
     CloseFormFile(doc_, TamXPdf::DefaultEngine());
     std::filesystem::remove(path);

@@ -138,9 +138,9 @@ TEST_F(FormFileTest, PdfOnlyFormOpensEmptyUnderItsFileNameAndIsNotSaved) {
   EXPECT_EQ(doc_.pageWidth, 6120);
   EXPECT_EQ(doc_.pageHeight, 7920);
   EXPECT_TRUE(doc_.Names().empty());
-  EXPECT_TRUE(doc_.rubyScript.empty() && doc_.jsScript.empty());
+  EXPECT_TRUE(doc_.RubyScript().empty() && doc_.JsScript().empty());
   EXPECT_EQ(doc_.formRef, "abcd1234");
-  EXPECT_FALSE(doc_.dirty);
+  EXPECT_FALSE(doc_.IsDirty());
   EXPECT_EQ(WindowTitle(doc_), "Abcd1234.zip - Quadrata");
   EXPECT_EQ(doc_.workFiles.size(), 6u);
   EXPECT_EQ(test::ReadFile(path), before);
@@ -174,7 +174,7 @@ TEST_F(FormFileTest, FormReferenceSettlingOrder) {
     const std::string before = test::ReadFile(path);
     ASSERT_EQ(Open(path), OpenResult::Ok) << c.expected;
     EXPECT_EQ(doc_.formRef, c.expected);
-    EXPECT_FALSE(doc_.dirty);
+    EXPECT_FALSE(doc_.IsDirty());
     EXPECT_EQ(test::ReadFile(path) != before, c.saved) << c.expected;
     if (c.saved) {
       EXPECT_NE(Member(path, "doc.xml").find(std::string("<form ref=\"") + c.expected + "\">"),
@@ -195,7 +195,7 @@ TEST_F(FormFileTest, AnchorAndLinksAfterReading) {
   ASSERT_EQ(Open(path), OpenResult::Ok);
   ASSERT_NE(doc_.FindBox(kAnchorBoxName), nullptr) << "the anchor arrives with the company-identifier box";
   EXPECT_EQ(AsText(doc_.FindBox("box1_1"))->link, 7);
-  EXPECT_FALSE(doc_.dirty) << "the anchor made the form save at once";
+  EXPECT_FALSE(doc_.IsDirty()) << "the anchor made the form save at once";
   EXPECT_NE(Member(path, "doc.xml").find("box1_65535"), std::string::npos);
   EXPECT_EQ(Member(path, "doc.link"), "[Pages]\n1=7\n\n[Fields]\nbox1_1=7\n");
 }
@@ -222,7 +222,7 @@ TEST_F(FormFileTest, SaveKeepsEveryMemberAndRebuildsLinks) {
   doc_.FindBox("box1_1")->rect.left = 990;
   doc_.MarkDirty();
   ASSERT_TRUE(SaveFormFile(doc_));
-  EXPECT_FALSE(doc_.dirty);
+  EXPECT_FALSE(doc_.IsDirty());
   EXPECT_EQ(Member(path, "doc.pdf"), Pdf());
   EXPECT_EQ(Member(path, "doc.props"), props);
   EXPECT_EQ(Member(path, "notes.txt"), "kept as it is");
@@ -256,7 +256,7 @@ TEST_F(FormFileTest, FailedSaveLeavesTheFileAsItWas) {
     doc_.FindBox("box1_1")->rect.top = 5;
     doc_.MarkDirty();
     EXPECT_FALSE(SaveFormFile(doc_));
-    EXPECT_TRUE(doc_.dirty);
+    EXPECT_TRUE(doc_.IsDirty());
     EXPECT_EQ(test::ReadFile(path), before);
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))

@@ -29,32 +29,32 @@ TEST(FormScripts, SavedFormOpensAgainUnchanged) {
   for (bool withCid : {false, true}) {
     FormDocument doc;
     FillForm(doc, withCid);
-    doc.rubyScript =
+    doc.SetRubyScript(
         "# ***** Calculations *****\n\n  box2_1 = (box1_1.to_i + box1_2.to_i).to_s\n"
-        "_override_box1_2 = '7'\n\n\n";
+        "_override_box1_2 = '7'\n\n\n");
     ScriptSaveResult saved = RegenerateScriptsOnSave(doc);
     EXPECT_TRUE(saved.rubyChanged);
     EXPECT_FALSE(saved.rubyEmpty);
-    const std::string stored = doc.rubyScript;
+    const std::string stored = doc.RubyScript();
 
     FormDocument reopened;
     FillForm(reopened, withCid);
-    reopened.rubyScript = stored;
+    reopened.SetRubyScript(stored);
     EXPECT_FALSE(NormalizeScriptsOnOpen(reopened)) << "cid " << withCid;
-    EXPECT_EQ(reopened.rubyScript, stored);
+    EXPECT_EQ(reopened.RubyScript(), stored);
     EXPECT_EQ(reopened.scripts.calculations, doc.scripts.calculations);
     EXPECT_TRUE(reopened.Names().at("box2_1").calculated);
     EXPECT_TRUE(reopened.Names().at("box1_2").overridden);
     EXPECT_FALSE(reopened.Names().at("box1_1").calculated);
     EXPECT_FALSE(RegenerateScriptsOnSave(reopened).rubyChanged);
-    EXPECT_EQ(reopened.rubyScript, stored);
+    EXPECT_EQ(reopened.RubyScript(), stored);
   }
 }
 
 TEST(FormScripts, SeparatorsMoveIntoTheBlockAndBackAsCidBoxesComeAndGo) {
   FormDocument doc;
   FillForm(doc, false);
-  doc.rubyScript = "# ***** Calculations *****\nbox2_1 = '1'\n";
+  doc.SetRubyScript("# ***** Calculations *****\nbox2_1 = '1'\n");
   RegenerateScriptsOnSave(doc);
   MarkScriptsStored(doc);
   EXPECT_EQ(doc.scripts.calculations, "$,=\"\\x02\"\n$\\=\"\\x03\\n\"\n\nbox2_1 = '1'");
@@ -63,9 +63,9 @@ TEST(FormScripts, SeparatorsMoveIntoTheBlockAndBackAsCidBoxesComeAndGo) {
   EXPECT_TRUE(RegenerateScriptsOnSave(doc).rubyChanged);
   MarkScriptsStored(doc);
   EXPECT_EQ(doc.scripts.calculations, "box2_1 = '1'");
-  size_t calc = doc.rubyScript.find("# ***** Calculations *****\n$,=");
+  size_t calc = doc.RubyScript().find("# ***** Calculations *****\n$,=");
   ASSERT_NE(calc, std::string::npos);
-  EXPECT_EQ(doc.rubyScript.find("$,=", calc + 30), std::string::npos) << "separators once, in the block";
+  EXPECT_EQ(doc.RubyScript().find("$,=", calc + 30), std::string::npos) << "separators once, in the block";
   EXPECT_FALSE(RegenerateScriptsOnSave(doc).rubyChanged);
 
   doc.RemoveBox(cid);
@@ -80,19 +80,19 @@ TEST(FormScripts, ScriptIsStoredUntilASaveIsConfirmed) {
   auto built = [](const std::string& calculations) {
     FormDocument other;
     FillForm(other, false);
-    other.rubyScript = calculations;
+    other.SetRubyScript(calculations);
     RegenerateScriptsOnSave(other);
-    return other.rubyScript;
+    return other.RubyScript();
   };
   FormDocument doc;
   FillForm(doc, false);
-  doc.rubyScript = built("box2_1 = '1'");
+  doc.SetRubyScript(built("box2_1 = '1'"));
   EXPECT_FALSE(NormalizeScriptsOnOpen(doc));
   EXPECT_FALSE(RegenerateScriptsOnSave(doc).rubyChanged) << "nothing new for the file";
 
   // A script put in place whole (import, calculation editor) that is already in its built form: the
   // member as held equals the build, but the file still holds the old script.
-  doc.rubyScript = built("box1_1 = '4'");
+  doc.SetRubyScript(built("box1_1 = '4'"));
   EXPECT_TRUE(RegenerateScriptsOnSave(doc).rubyChanged);
   EXPECT_TRUE(RegenerateScriptsOnSave(doc).rubyChanged) << "the first save was never confirmed";
   MarkScriptsStored(doc);
@@ -104,26 +104,27 @@ TEST(FormScripts, FormWithoutScriptsStaysWithout) {
   FormDocument doc;
   FillForm(doc, false);
   EXPECT_FALSE(NormalizeScriptsOnOpen(doc));
-  EXPECT_EQ(doc.rubyScript, "");
+  EXPECT_EQ(doc.RubyScript(), "");
   ScriptSaveResult saved = RegenerateScriptsOnSave(doc);
   EXPECT_FALSE(saved.rubyChanged);
   EXPECT_FALSE(saved.rubyEmpty);
-  EXPECT_EQ(doc.rubyScript, "");
+  EXPECT_EQ(doc.RubyScript(), "");
 
   FormDocument withCid;
   FillForm(withCid, true);
   EXPECT_TRUE(NormalizeScriptsOnOpen(withCid)) << "a company-identifier box needs its check block";
-  EXPECT_NE(withCid.rubyScript.find("# ***** End Company Identifier Calculations *****"), std::string::npos);
+  EXPECT_NE(withCid.RubyScript().find("# ***** End Company Identifier Calculations *****"),
+            std::string::npos);
 }
 
 TEST(FormScripts, ScriptOfAnotherWriterIsNormalisedOnce) {
   FormDocument doc;
   FillForm(doc, false);
-  doc.rubyScript =
+  doc.SetRubyScript(
       "$SAFE = 2\r\n# ***** Profile Classes *****\r\n# ***** Calculations *****\r\n"
-      "box2_1 = '5'\r\n\r\n";
+      "box2_1 = '5'\r\n\r\n");
   EXPECT_TRUE(NormalizeScriptsOnOpen(doc));
-  EXPECT_EQ(doc.rubyScript.find('\r'), std::string::npos);
+  EXPECT_EQ(doc.RubyScript().find('\r'), std::string::npos);
   EXPECT_TRUE(doc.Names().at("box2_1").calculated);
   EXPECT_FALSE(NormalizeScriptsOnOpen(doc));
 }
@@ -132,27 +133,27 @@ TEST(FormScripts, ScriptOfAnotherWriterIsNormalisedOnce) {
 TEST(FormScripts, JavaScriptFormCarriesTheRubyScriptAsRead) {
   FormDocument doc;
   FillForm(doc, true);
-  doc.jsScript =
+  doc.SetJsScript(
       "\t\t\t// ***** Field Data *****\r\n\t\t\t// ***** Calculations *****\r\n"
-      "\t\t\tvar precision = 2;\r\nbox2_1 = 1;\r\n";
-  doc.rubyScript = "old ruby";
+      "\t\t\tvar precision = 2;\r\nbox2_1 = 1;\r\n");
+  doc.SetRubyScript("old ruby");
   EXPECT_TRUE(NormalizeScriptsOnOpen(doc));  // the stored script lacks what a build adds
   ScriptSaveResult saved = RegenerateScriptsOnSave(doc);
   EXPECT_FALSE(saved.rubyChanged);
   EXPECT_TRUE(saved.jsChanged);
-  EXPECT_EQ(doc.rubyScript, "old ruby");
-  EXPECT_NE(doc.jsScript.find("var precision = 2;\r\n"), std::string::npos);
-  EXPECT_NE(doc.jsScript.find("box2_1 = 1;\r\n"), std::string::npos);
-  const std::string stored = doc.jsScript;
+  EXPECT_EQ(doc.RubyScript(), "old ruby");
+  EXPECT_NE(doc.JsScript().find("var precision = 2;\r\n"), std::string::npos);
+  EXPECT_NE(doc.JsScript().find("box2_1 = 1;\r\n"), std::string::npos);
+  const std::string stored = doc.JsScript();
 
   FormDocument reopened;
   FillForm(reopened, true);
-  reopened.jsScript = stored;
-  reopened.rubyScript = "old ruby";
+  reopened.SetJsScript(stored);
+  reopened.SetRubyScript("old ruby");
   EXPECT_FALSE(NormalizeScriptsOnOpen(reopened));
   EXPECT_TRUE(reopened.Names().at("box2_1").calculated);
   EXPECT_FALSE(RegenerateScriptsOnSave(reopened).jsChanged);
-  EXPECT_EQ(reopened.rubyScript, "old ruby");
+  EXPECT_EQ(reopened.RubyScript(), "old ruby");
 }
 
 TEST(FormScripts, ImportedScriptIsTakenApartAtTheNextSave) {
@@ -175,8 +176,8 @@ TEST(FormScripts, ImportedScriptIsTakenApartAtTheNextSave) {
     FillForm(doc, true);
     ASSERT_TRUE(test::WriteFile(folder.File("in.rb"), c.file));
     ASSERT_TRUE(ImportRubyCalculations(doc, folder.File("in.rb")));
-    EXPECT_TRUE(doc.dirty);
-    EXPECT_EQ(doc.rubyScript, c.file);
+    EXPECT_TRUE(doc.IsDirty());
+    EXPECT_EQ(doc.RubyScript(), c.file);
     EXPECT_EQ(doc.scripts.calculations, c.heldAfterImport);
     RegenerateScriptsOnSave(doc);
     // The form has a company-identifier box: the separators stay in its block.
@@ -190,13 +191,13 @@ TEST(FormScripts, ImportRefusesUnreadableAndEmptyFilesAndLeavesTheFormAlone) {
   test::TempFolder folder;
   FormDocument doc;
   FillForm(doc, false);
-  doc.rubyScript = "kept";
+  doc.SetRubyScript("kept");
   ASSERT_TRUE(test::WriteFile(folder.File("empty.rb"), ""));
   EXPECT_FALSE(ImportRubyCalculations(doc, folder.File("empty.rb")));
   EXPECT_FALSE(ImportRubyCalculations(doc, folder.File("missing.rb")));
   EXPECT_FALSE(ImportRubyCalculations(doc, folder.Path()));
-  EXPECT_EQ(doc.rubyScript, "kept");
-  EXPECT_FALSE(doc.dirty);
+  EXPECT_EQ(doc.RubyScript(), "kept");
+  EXPECT_FALSE(doc.IsDirty());
 }
 
 TEST(FormScripts, ExportWritesTheStoredScriptUnchanged) {
@@ -207,7 +208,7 @@ TEST(FormScripts, ExportWritesTheStoredScriptUnchanged) {
 
   FormDocument doc;
   FillForm(doc, true);
-  doc.rubyScript = "stored as it is\r\n";
+  doc.SetRubyScript("stored as it is\r\n");
   ASSERT_TRUE(test::WriteFile(folder.File("out.rbw"), "an older, longer file's text"));
   EXPECT_TRUE(ExportRubyScript(doc, folder.File("out.rbw")));
   EXPECT_EQ(test::ReadFile(folder.File("out.rbw")), "stored as it is\r\n");

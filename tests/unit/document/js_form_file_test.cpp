@@ -85,7 +85,7 @@ TEST_F(JsFormFileTest, OpenedSavedAndReopenedIsNotSavedAgain) {
 
   // The first opening builds the generated regions into the stored member at once.
   ASSERT_EQ(Open(path), OpenResult::Ok);
-  EXPECT_FALSE(doc_.dirty);
+  EXPECT_FALSE(doc_.IsDirty());
   const std::string stored = Member(path, "doc.js");
   EXPECT_NE(stored, DesignerScript());
   EXPECT_NE(stored.find("// #region Field Data //"), std::string::npos);
@@ -94,14 +94,14 @@ TEST_F(JsFormFileTest, OpenedSavedAndReopenedIsNotSavedAgain) {
   EXPECT_NE(stored.find("var precision = 2;\r\n" + std::string(kCalculations)), std::string::npos);
   EXPECT_EQ(Member(path, "doc.rb"), kRubyScript);
   // In memory the script is held normalised.
-  EXPECT_EQ(doc_.jsScript.find("#region Field Data"), std::string::npos);
-  EXPECT_EQ(doc_.jsScript.find("#region CID"), std::string::npos);
+  EXPECT_EQ(doc_.JsScript().find("#region Field Data"), std::string::npos);
+  EXPECT_EQ(doc_.JsScript().find("#region CID"), std::string::npos);
   EXPECT_TRUE(doc_.Names().at("box1_2").calculated);
 
   // Opening the saved form changes nothing and so does not save.
   const std::string bytes = test::ReadFile(path);
   ASSERT_EQ(Open(path), OpenResult::Ok);
-  EXPECT_FALSE(doc_.dirty);
+  EXPECT_FALSE(doc_.IsDirty());
   EXPECT_EQ(test::ReadFile(path), bytes);
   EXPECT_TRUE(doc_.Names().at("box1_2").calculated);
   EXPECT_EQ(BuildPrepared(doc_, false), stored);
@@ -116,7 +116,7 @@ TEST_F(JsFormFileTest, OpenedSavedAndReopenedIsNotSavedAgain) {
   EXPECT_EQ(Member(path, "doc.rb"), kRubyScript);
   const std::string editedBytes = test::ReadFile(path);
   ASSERT_EQ(Open(path), OpenResult::Ok);
-  EXPECT_FALSE(doc_.dirty);
+  EXPECT_FALSE(doc_.IsDirty());
   EXPECT_EQ(test::ReadFile(path), editedBytes);
 }
 
@@ -133,7 +133,7 @@ TEST_F(JsFormFileTest, CalcControlledBoxesSurviveTheRoundTrip) {
   const std::string bytes = test::ReadFile(path);
   ASSERT_EQ(Open(path), OpenResult::Ok);
   EXPECT_EQ(doc_.scripts.calcControlled, std::vector<std::string>{"box1_2"});
-  EXPECT_FALSE(doc_.dirty);
+  EXPECT_FALSE(doc_.IsDirty());
   EXPECT_EQ(test::ReadFile(path), bytes);
 }
 

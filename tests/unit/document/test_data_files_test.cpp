@@ -88,7 +88,7 @@ TEST(TestData, LoadTakesNameValueLinesAndPassesOverTheRest) {
                                   "box1_6==x\n"
                                   "box2_5=last line without end"));
   ASSERT_TRUE(LoadTestData(doc, folder.File("in.dat")));
-  EXPECT_TRUE(doc.dirty);
+  EXPECT_TRUE(doc.IsDirty());
   EXPECT_EQ(doc.FindBox("box1_1")->data, "plain value");
   EXPECT_EQ(doc.FindBox("box1_2")->data, "hello, \"world\"");
   EXPECT_EQ(doc.FindBox("box1_3")->data, "") << "one quote keeps nothing";
@@ -102,7 +102,7 @@ TEST(TestData, LoadTakesNameValueLinesAndPassesOverTheRest) {
   FormDocument untouched;
   untouched.ResetPages(1);
   EXPECT_FALSE(LoadTestData(untouched, folder.File("missing.dat")));
-  EXPECT_FALSE(untouched.dirty);
+  EXPECT_FALSE(untouched.IsDirty());
 }
 
 TEST(RenameList, ListsRenamedBoxesOnly) {

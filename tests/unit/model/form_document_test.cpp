@@ -132,6 +132,8 @@ TEST(FormDocument, EveryChangeIsAnnouncedAndRefusedOnesAreNot) {
   Field* now = doc.ReplaceBox(b, std::move(edited));
   ASSERT_NE(now, nullptr);
   doc.SetScripts("ruby", "");
+  doc.SetRubyScript("ruby");
+  doc.SetJsScript("");
   doc.RemoveBox(now);
   doc.MarkSaved();
 
@@ -181,7 +183,7 @@ TEST(FormDocument, ObserversStayAttachedWhenTheFormIsClosed) {
   doc.AppendBox(1, NamedText("box1_2"));
   EXPECT_EQ(seen.calls,
             (std::vector<std::string>{"reset", "modified", "reset", "saved", "reset", "added box1_1"}));
-  EXPECT_FALSE(doc.dirty);
+  EXPECT_FALSE(doc.IsDirty());
 }
 
 class CountingEngine : public PdfEngine {

@@ -42,7 +42,7 @@ TEST(JsScript, EmptyFormBuildsTheTemplate) {
   FormDocument doc;
   doc.ResetPages(1);
   EXPECT_EQ(BuildPrepared(doc, false), test::TestData("js_empty_form.js"));
-  EXPECT_TRUE(doc.jsScript.empty());
+  EXPECT_TRUE(doc.JsScript().empty());
 }
 
 TEST(JsScript, BuildingChangesNothingInTheForm) {
@@ -50,7 +50,7 @@ TEST(JsScript, BuildingChangesNothingInTheForm) {
   doc.ResetPages(1);
   AddText(doc, 1, "total");
   AddCid(doc, 1, "cid1_2");
-  doc.jsScript = StoredScript("total = 1;");
+  doc.SetJsScript(StoredScript("total = 1;"));
   const FormDocument& form = doc;
   const std::string built = BuildJsScript(form, true);
   EXPECT_FALSE(form.Names().at("total").calculated);
@@ -67,7 +67,7 @@ TEST(JsScript, BuildingChangesNothingInTheForm) {
 TEST(JsScript, ScriptWithoutPrecisionGetsOneAfterTheLandmark) {
   FormDocument doc;
   doc.ResetPages(1);
-  doc.jsScript = "x\r\n\t\t\t// ***** Field Data *****\r\n\t\t\t// ***** Calculations *****\r\ny = 1;\r\n";
+  doc.SetJsScript("x\r\n\t\t\t// ***** Field Data *****\r\n\t\t\t// ***** Calculations *****\r\ny = 1;\r\n");
   EXPECT_EQ(
       BuildPrepared(doc, false),
       "x\r\n\t\t\t// ***** Field Data *****\r\n\t\t\t// #region Field Data //\r\n\r\n"
@@ -78,11 +78,11 @@ TEST(JsScript, ScriptWithoutPrecisionGetsOneAfterTheLandmark) {
 TEST(JsScript, PrecisionIsAlwaysTwo) {
   FormDocument doc;
   doc.ResetPages(1);
-  doc.jsScript = StoredScript("var total = 1;", "4");
+  doc.SetJsScript(StoredScript("var total = 1;", "4"));
   std::string built = BuildPrepared(doc, false);
   EXPECT_NE(built.find("var precision = 2;\r\nvar total = 1;"), std::string::npos);
   EXPECT_EQ(Count(built, "precision"), 1u);
-  doc.jsScript = "// ***** Calculations *****\r\nvar  precision=\t14;\r\n";
+  doc.SetJsScript("// ***** Calculations *****\r\nvar  precision=\t14;\r\n");
   EXPECT_EQ(BuildPrepared(doc, false), "// ***** Calculations *****\r\nvar  precision=\t2;\r\n");
 }
 
@@ -123,7 +123,7 @@ TEST(JsScript, CalcControlledLineAndItsReload) {
   AddText(doc, 1, "b");
   AddText(doc, 1, "c");
   doc.scripts.calcControlled = {"a", "b"};
-  doc.jsScript = StoredScript("a = 1;\r\nb = 2;");
+  doc.SetJsScript(StoredScript("a = 1;\r\nb = 2;"));
   std::string full = BuildPrepared(doc, true);
   EXPECT_NE(full.find("// ***** Calculations *****\r\n\t\t\tvar calc_controlled = [\"a\", \"b\"];\r\n"
                       "\t\t\tvar precision = 2;"),
@@ -146,7 +146,7 @@ TEST(JsScript, AttributeBlockKeepsCalcControlledBoxesEditable) {
   doc.ResetPages(1);
   AddText(doc, 1, "a");
   AddText(doc, 1, "b");
-  doc.jsScript = StoredScript("a = 1;\r\nb = 2;");
+  doc.SetJsScript(StoredScript("a = 1;\r\nb = 2;"));
   doc.scripts.calcControlled = {"b"};
   std::string built = BuildPrepared(doc, false);
   EXPECT_NE(built.find("{ name: 'a', fieldType: 'TextField', initialValue: '', calculated: 'true'"),
@@ -191,11 +191,11 @@ TEST(JsScript, CidRegionAppearsOnceAfterBuildNormaliseBuild) {
   AddText(doc, 1, "box1_1");
   AddCid(doc, 2, "cid2_1", false);
   AddCid(doc, 2, "cid2_2", true);
-  doc.jsScript = StoredScript("box1_1 = 'x';");
+  doc.SetJsScript(StoredScript("box1_1 = 'x';"));
   std::string first = BuildPrepared(doc, false);
-  doc.jsScript = first;
-  ASSERT_TRUE(NormalizeJsScript(doc, doc.jsScript));
-  EXPECT_EQ(doc.jsScript.find("CID"), std::string::npos);
+  doc.SetJsScript(first);
+  ASSERT_TRUE(NormalizeStoredJsScript(doc));
+  EXPECT_EQ(doc.JsScript().find("CID"), std::string::npos);
   std::string second = BuildPrepared(doc, false);
   EXPECT_EQ(second, first);
   EXPECT_EQ(Count(second, "// #region CID Calculations //"), 1u);
@@ -203,7 +203,7 @@ TEST(JsScript, CidRegionAppearsOnceAfterBuildNormaliseBuild) {
   EXPECT_EQ(Count(second, "var MAX_CID_CHECK = 1;"), 1u);
 
   // A script kept as it was read, generated regions and all, builds the same text.
-  doc.jsScript = first;
+  doc.SetJsScript(first);
   EXPECT_EQ(BuildPrepared(doc, false), first);
 }
 
@@ -271,13 +271,13 @@ TEST(JsScript, NormaliseThenBuildGivesTheSameText) {
       if (form.pages > 1) AddText(doc, 2, "box2_1", "2");
       if (form.cid) AddCid(doc, form.pages, "cid9_1", true, "EIN");
       doc.scripts.calcControlled = form.controlled;
-      doc.jsScript = form.stored;
+      doc.SetJsScript(form.stored);
       std::string built = BuildPrepared(doc, false);
-      doc.jsScript = built;
-      NormalizeJsScript(doc, doc.jsScript);
+      doc.SetJsScript(built);
+      NormalizeStoredJsScript(doc);
       std::string rebuilt = BuildPrepared(doc, false);
-      doc.jsScript = rebuilt;
-      NormalizeJsScript(doc, doc.jsScript);
+      doc.SetJsScript(rebuilt);
+      NormalizeStoredJsScript(doc);
       EXPECT_EQ(BuildPrepared(doc, false), rebuilt) << form.what;
       if (form.stored.find("precision") != std::string::npos || form.stored.empty()) {
         EXPECT_EQ(rebuilt, built) << form.what;
@@ -285,7 +285,7 @@ TEST(JsScript, NormaliseThenBuildGivesTheSameText) {
       std::string full = BuildPrepared(doc, fullData);
       std::string normalisedFull = full;
       NormalizeJsScript(doc, normalisedFull);
-      EXPECT_EQ(normalisedFull, doc.jsScript) << form.what << " full " << fullData;
+      EXPECT_EQ(normalisedFull, doc.JsScript()) << form.what << " full " << fullData;
       EXPECT_EQ(doc.scripts.calcControlled, form.controlled) << form.what;
     }
   }
@@ -301,8 +301,8 @@ TEST(JsScript, ImportKeepsTheFileAndExportWritesTheBuild) {
   ASSERT_TRUE(test::WriteFile(folder.File("in.js"), file));
   EXPECT_FALSE(ExportJsScript(doc, folder.File("none.js")));  // not a JavaScript form yet
   ASSERT_TRUE(ImportJsCalculations(doc, folder.File("in.js")));
-  EXPECT_EQ(doc.jsScript, file);
-  EXPECT_TRUE(doc.dirty);
+  EXPECT_EQ(doc.JsScript(), file);
+  EXPECT_TRUE(doc.IsDirty());
   EXPECT_EQ(doc.scripts.calcControlled, std::vector<std::string>{"b"});
   EXPECT_TRUE(doc.Names().at("a").calculated);
 
@@ -317,8 +317,8 @@ TEST(JsScript, ImportKeepsTheFileAndExportWritesTheBuild) {
   EXPECT_FALSE(ImportJsCalculations(untouched, folder.File("empty.js")));
   EXPECT_FALSE(ImportJsCalculations(untouched, folder.File("missing.js")));
   EXPECT_FALSE(ImportJsCalculations(untouched, folder.Path()));
-  EXPECT_TRUE(untouched.jsScript.empty());
-  EXPECT_FALSE(untouched.dirty);
+  EXPECT_TRUE(untouched.JsScript().empty());
+  EXPECT_FALSE(untouched.IsDirty());
   EXPECT_FALSE(ExportJsScript(doc, folder.File("no/such/folder/out.js")));
 }
 
