@@ -94,7 +94,7 @@ void UnzipAndParse(const Fixture& f) {
 void OpenAndClose(const Fixture& f) {
   FormDocument doc;
   if (OpenFormFile(doc, f.form, TamXPdf::DefaultEngine()) != OpenResult::Ok) std::abort();
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
 }
 
 void Copy(const Fixture& f) {
@@ -130,7 +130,7 @@ void BM_SaveVersusCp(benchmark::State& state) {
     });
     reference += Seconds([&] { Copy(f); });
   }
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
   state.counters["save_s"] = ours / static_cast<double>(state.iterations());
   state.counters["cp_s"] = reference / static_cast<double>(state.iterations());
   state.counters["save_ratio"] = ours / reference;

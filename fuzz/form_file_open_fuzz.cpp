@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Either outcome is fine for arbitrary input; a crash, a leak or a half-written file is not.
     static_cast<void>(SaveFormFile(doc));
   }
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
   std::remove(path.c_str());
   return 0;
 }

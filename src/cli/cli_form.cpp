@@ -11,7 +11,7 @@ namespace quadrata::cli {
 
 CliForm::CliForm() { LoadProgramConfig(); }
 
-CliForm::~CliForm() { CloseFormFile(doc, TamXPdf::DefaultEngine()); }
+CliForm::~CliForm() { CloseFormFile(doc); }
 
 int CliForm::Open(const std::string& path) {
   Status atOnce;

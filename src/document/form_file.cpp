@@ -40,8 +40,8 @@ std::string Format(const char* pattern, const std::string& value) {
 
 void ShowError(const std::string& text) { CurrentPrompter().Show(text, "ERROR"); }
 
-OpenResult FailOpen(FormDocument& doc, PdfEngine& pdf, const std::string& path) {
-  CloseFormFile(doc, pdf);
+OpenResult FailOpen(FormDocument& doc, const std::string& path) {
+  CloseFormFile(doc);
   ShowError(Format("Error Opening File: %s", path));
   return OpenResult::OpenError;
 }
@@ -123,7 +123,7 @@ bool IsFormReference(const std::string& text) {
   return compiled && regexec(&pattern, text.c_str(), 0, nullptr, 0) == 0;
 }
 
-void CloseFormFile(FormDocument& doc, PdfEngine& /*pdf*/) {
+void CloseFormFile(FormDocument& doc) {
   if (!doc.fileName.empty()) std::remove((TempRoot() + WithoutExtension(doc.fileName) + ".tmp").c_str());
   doc.Clear();
 }
@@ -137,7 +137,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
     // A failed save keeps the old form open rather than lose its changes.
     if (answer == PromptAnswer::Yes && !SaveFormFile(doc)) return OpenResult::Cancelled;
   }
-  CloseFormFile(doc, pdf);
+  CloseFormFile(doc);
 
   // Scratch files of earlier runs that were killed (a save cut short) are cleared away first.
   RemoveOrphanedFiles(TempRoot());
@@ -150,7 +150,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   doc.path = path;
   int openError = 0;
   doc.archive = OpenedFile::Open(path, &openError);
-  if (!doc.archive.IsOpen() && (openError == EINVAL || openError == EISDIR)) return FailOpen(doc, pdf, path);
+  if (!doc.archive.IsOpen() && (openError == EINVAL || openError == EISDIR)) return FailOpen(doc, path);
   if (!doc.archive.IsOpen() || !HasZipSignature(doc.archive)) {
     doc.Clear();
     ShowError("Invalid file format.");
@@ -161,14 +161,14 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   auto zip = std::make_unique<ZipReader>(doc.archive);
   for (int i = 0; i < kWorkFileCount; ++i) {
     std::string file;
-    if (!MakeWorkFile(file)) return FailOpen(doc, pdf, path);
+    if (!MakeWorkFile(file)) return FailOpen(doc, path);
     doc.workFiles.Add(file);
   }
-  if (!zip->IsOpen()) return FailOpen(doc, pdf, path);
+  if (!zip->IsOpen()) return FailOpen(doc, path);
 
   // 5. doc.pdf, through a work file the PDF library opens.
   ZipReader::EntryInfo pdfInfo;
-  if (!zip->GetEntryInfo("doc.pdf", pdfInfo)) return FailOpen(doc, pdf, path);
+  if (!zip->GetEntryInfo("doc.pdf", pdfInfo)) return FailOpen(doc, path);
   if (pdfInfo.encrypted) {
     zip = std::make_unique<ZipReader>(doc.archive, kFormFilePassword);
     doc.archiveEncrypted = true;
@@ -176,10 +176,10 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   {
     std::string pdfBytes;
     if (!zip->ReadMember("doc.pdf", pdfBytes) || !WriteWholeFile(doc.workFiles[kWorkPdf], pdfBytes))
-      return FailOpen(doc, pdf, path);
+      return FailOpen(doc, path);
   }
   doc.pdfHandle = PdfHandle(pdf, pdf.Open(doc.workFiles[kWorkPdf]));
-  if (!doc.pdfHandle) return FailOpen(doc, pdf, path);
+  if (!doc.pdfHandle) return FailOpen(doc, path);
 
   // 6-8. The other members; each one present must be read whole.
   std::string xmlText;
@@ -187,25 +187,25 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   std::string propsText;
   if (ReadOptional(*zip, "doc.xml", xmlText) == Member::Failed ||
       !WriteWholeFile(doc.workFiles[kWorkXml], xmlText))
-    return FailOpen(doc, pdf, path);
+    return FailOpen(doc, path);
   std::string jsText;
   std::string rubyText;
   if (ReadOptional(*zip, "doc.js", jsText) == Member::Failed ||
       ReadOptional(*zip, "doc.rb", rubyText) == Member::Failed)
-    return FailOpen(doc, pdf, path);
+    return FailOpen(doc, path);
   doc.SetScripts(std::move(rubyText), std::move(jsText));
   Member props = ReadOptional(*zip, "doc.props", propsText);
-  if (props == Member::Failed) return FailOpen(doc, pdf, path);
+  if (props == Member::Failed) return FailOpen(doc, path);
   if (props == Member::Read) {
     if (!WriteWholeFile(doc.workFiles[kWorkProps], propsText) || !ParseProps(propsText, doc.properties))
-      return FailOpen(doc, pdf, path);
+      return FailOpen(doc, path);
     doc.propsText = propsText;
   }
   Member link = ReadOptional(*zip, "doc.link", linkText);
-  if (link == Member::Failed) return FailOpen(doc, pdf, path);
+  if (link == Member::Failed) return FailOpen(doc, path);
   IniFile linkIni;
   if (link == Member::Read) {
-    if (!WriteWholeFile(doc.workFiles[kWorkLink], linkText)) return FailOpen(doc, pdf, path);
+    if (!WriteWholeFile(doc.workFiles[kWorkLink], linkText)) return FailOpen(doc, path);
     doc.linkText = linkText;
     linkIni.Parse(linkText);
     doc.taxTables = ReadTaxTables(linkIni, doc.properties);
@@ -223,10 +223,10 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   int32_t height = 0;
   if (!pdf.PageCount(doc.pdfHandle.Get(), pageCount) || pageCount < 1 ||
       !pdf.PageSize(doc.pdfHandle.Get(), 1, width, height))
-    return FailOpen(doc, pdf, path);
+    return FailOpen(doc, path);
   // Page sizes the model cannot hold in tenths of a point are refused, never wrapped.
   if (width < kMinPageSizePt || height < kMinPageSizePt || width > kMaxPageSizePt || height > kMaxPageSizePt)
-    return FailOpen(doc, pdf, path);
+    return FailOpen(doc, path);
   doc.ResetPages(pageCount);
   doc.pageWidth = width * 10;
   doc.pageHeight = height * 10;
@@ -235,14 +235,14 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   bool changed = false;
   if (xmlText.size() > 8) {
     if (xmlText.find(kDtdVersionMark) == std::string::npos) {
-      CloseFormFile(doc, pdf);
+      CloseFormFile(doc);
       ShowError("PDF Form is the wrong version.  This file cannot be opened.");
       return OpenResult::WrongVersion;
     }
     CParserHandlers reader(doc, &doc.References());
     if (!reader.Parse(xmlText.data(), xmlText.size())) {
       Trace(std::string("doc.xml: ") + reader.ErrorText() + "\n");
-      CloseFormFile(doc, pdf);
+      CloseFormFile(doc);
       ShowError("Error processing XML data.");
       return OpenResult::XmlError;
     }

@@ -38,7 +38,7 @@ void SetSaveWriterHook(std::function<void(ZipWriter&)> hook);
 
 // Empties the document, which releases its PDF and deletes its work files, and deletes the
 // calculation editor's scratch copy named after the form. Does not ask anything.
-void CloseFormFile(FormDocument& doc, PdfEngine& pdf);
+void CloseFormFile(FormDocument& doc);
 
 // Makes a form file of a plain PDF next to it ("NAME.zip", else "Copy of NAME.zip", "Copy (2) of
 // NAME.zip", ...), never overwriting a file. Gives the new path; false when none could be made.

@@ -91,7 +91,7 @@ int UpdateSchema(const std::string& path, PdfEngine& pdf, Status* saved) {
     if (!status) result = kSchemaSaveFailed;
     if (saved) *saved = std::move(status);
   }
-  CloseFormFile(doc, pdf);
+  CloseFormFile(doc);
   return result;
 }
 

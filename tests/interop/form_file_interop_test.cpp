@@ -65,7 +65,7 @@ TEST_F(FormFileInterop, EncryptedArchiveOpensAndIsSavedWithoutPassword) {
   EXPECT_TRUE(doc.properties.calibrate);
   doc.MarkDirty();
   ASSERT_TRUE(SaveFormFile(doc));
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
 
   ExpectUnzipTestPasses(path);
   ZipReader plain(path);
@@ -80,7 +80,7 @@ TEST_F(FormFileInterop, EncryptedArchiveOpensAndIsSavedWithoutPassword) {
   ASSERT_EQ(OpenFormFile(doc, path, TamXPdf::DefaultEngine()), OpenResult::Ok);
   EXPECT_FALSE(doc.archiveEncrypted);
   EXPECT_EQ(AsText(doc.FindBox("box2_1"))->link, 4);
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
 }
 
 TEST_F(FormFileInterop, SavedArchivesPassUnzipTest) {
@@ -91,7 +91,7 @@ TEST_F(FormFileInterop, SavedArchivesPassUnzipTest) {
     doc.FindBox("box2_1")->rect.left = 10;
     doc.MarkDirty();
     ASSERT_TRUE(SaveFormFile(doc));
-    CloseFormFile(doc, TamXPdf::DefaultEngine());
+    CloseFormFile(doc);
     ExpectUnzipTestPasses(path);
   }
 }

@@ -53,7 +53,7 @@ class JsCli : public ::testing::Test {
     FormDocument doc;
     EXPECT_EQ(OpenFormFile(doc, path, TamXPdf::DefaultEngine()), OpenResult::Ok);
     Scripts s{doc.RubyScript(), doc.JsScript()};
-    CloseFormFile(doc, TamXPdf::DefaultEngine());
+    CloseFormFile(doc);
     return s;
   }
 

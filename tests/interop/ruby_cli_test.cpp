@@ -57,7 +57,7 @@ TEST_F(RubyCli, ScriptPrintsExactlyTheBuiltScript) {
   std::string stored = doc.RubyScript();
   PrepareForRubyBuild(doc);
   std::string full = BuildRubyScript(doc, true);
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
 
   test::ProgramResult plain = Cli({"script", path, "--ruby"});
   EXPECT_EQ(plain.exitCode, 0);
@@ -101,7 +101,7 @@ TEST_F(RubyCli, TestDataSaveAndLoad) {
   EXPECT_EQ(doc.FindBox("box1_1")->data, "7");
   EXPECT_EQ(doc.FindBox("box2_1")->data, "hi");
   EXPECT_EQ(doc.FindBox("box1_2")->data, "2.5");
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
 
   EXPECT_EQ(Cli({"test-data", "load", path, folder_.File("missing.dat")}).exitCode, 1);
   EXPECT_EQ(Cli({"test-data", "save", path, folder_.File("no/such/folder/t.dat")}).exitCode, 1);

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
       "print \"box1_4\", box1_4\n";
   doc.MarkDirty();
   const bool saved = SaveFormFile(doc).IsOk();
-  CloseFormFile(doc, TamXPdf::DefaultEngine());
+  CloseFormFile(doc);
   std::error_code error;
   std::filesystem::rename(formPath, output, error);
   if (error)

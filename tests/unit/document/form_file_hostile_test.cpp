@@ -38,7 +38,7 @@ class HostileFormTest : public ::testing::Test {
     SetTempRoot(temp_.Path());
   }
   void TearDown() override {
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
     SetPrompter(old_);
     SetTempRoot("");
   }
@@ -125,7 +125,7 @@ TEST_F(HostileFormTest, ASaveNeverWritesOverAFormAnotherProgramChanged) {
     EXPECT_EQ(saved.Reason(), ZipWriter::kReplacedReason) << c.what;
     EXPECT_TRUE(doc_.IsDirty()) << c.what;
     EXPECT_EQ(ReadFile(path), otherBytes) << c.what;
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
     std::filesystem::remove(path);
     std::filesystem::remove(other);
   }

@@ -42,7 +42,7 @@ class FormFileTest : public ::testing::Test {
  protected:
   void SetUp() override { old_ = SetPrompter(&prompter_); }
   void TearDown() override {
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
     SetPrompter(old_);
     SetSaveWriterHook({});
   }
@@ -145,7 +145,7 @@ TEST_F(FormFileTest, PdfOnlyFormOpensEmptyUnderItsFileNameAndIsNotSaved) {
   EXPECT_EQ(doc_.workFiles.size(), 6u);
   EXPECT_EQ(test::ReadFile(path), before);
   std::vector<std::string> work = doc_.workFiles.Paths();
-  CloseFormFile(doc_, TamXPdf::DefaultEngine());
+  CloseFormFile(doc_);
   for (const std::string& file : work) EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
@@ -180,7 +180,7 @@ TEST_F(FormFileTest, FormReferenceSettlingOrder) {
       EXPECT_NE(Member(path, "doc.xml").find(std::string("<form ref=\"") + c.expected + "\">"),
                 std::string::npos);
     }
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(FormFileTest, TaxTablesOnlyForNonForms) {
                                            {"doc.link", "[Global]\nTaxtables=12\n"}});
   ASSERT_EQ(Open(path), OpenResult::Ok);
   EXPECT_EQ(doc_.taxTables, 12);
-  CloseFormFile(doc_, TamXPdf::DefaultEngine());
+  CloseFormFile(doc_);
   path = Make("Efgh1234.zip", {{"doc.pdf", Pdf()}, {"doc.link", "[Global]\nTaxtables=12\n"}});
   ASSERT_EQ(Open(path), OpenResult::Ok);
   EXPECT_EQ(doc_.taxTables, 0);
@@ -228,7 +228,7 @@ TEST_F(FormFileTest, SaveKeepsEveryMemberAndRebuildsLinks) {
   EXPECT_EQ(Member(path, "notes.txt"), "kept as it is");
   EXPECT_EQ(Member(path, "doc.link"), "[Pages]\n1=2\n\n[Fields]\nbox1_1=2\n");
   EXPECT_NE(Member(path, "doc.xml").find("left=\"99.0\""), std::string::npos);
-  CloseFormFile(doc_, TamXPdf::DefaultEngine());
+  CloseFormFile(doc_);
   ASSERT_EQ(Open(path), OpenResult::Ok);
   EXPECT_EQ(doc_.FindBox("box1_1")->rect.left, 990);
   EXPECT_EQ(AsText(doc_.FindBox("box1_1"))->link, 2);
@@ -295,7 +295,7 @@ TEST_F(FormFileTest, ConvertNamesTheCopyAndNeverOverwrites) {
   EXPECT_EQ(made, folder_.File("Copy (2) of w9.zip"));
   EXPECT_EQ(Member(made, "doc.pdf"), Pdf(1));
   ASSERT_EQ(Open(made), OpenResult::Ok);
-  CloseFormFile(doc_, TamXPdf::DefaultEngine());
+  CloseFormFile(doc_);
   for (int i = 3; i <= 99; ++i)
     test::WriteFile(folder_.File("Copy (" + std::to_string(i) + ") of w9.zip"), "taken");
   EXPECT_FALSE(ConvertPdfToFormFile(pdf, made)) << "99 names in all";

@@ -43,7 +43,7 @@ class JsFormFileTest : public ::testing::Test {
  protected:
   void SetUp() override { old_ = SetPrompter(&prompter_); }
   void TearDown() override {
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
     SetPrompter(old_);
   }
 
@@ -70,7 +70,7 @@ class JsFormFileTest : public ::testing::Test {
     return out;
   }
   OpenResult Open(const std::string& path) {
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
     return OpenFormFile(doc_, path, TamXPdf::DefaultEngine());
   }
 

@@ -112,7 +112,7 @@ TEST_F(KilledSave, TheFormStaysWholeAndTheDeadProcessFilesGoAtTheNextOpening) {
     EXPECT_EQ(CountOwnedBy(temp_.Path(), dead), 0) << c.what;
     EXPECT_EQ(CountOwnedBy(folder_.Path(), dead), 0) << c.what;
     EXPECT_TRUE(std::filesystem::exists(ownWork)) << c.what;
-    CloseFormFile(doc, TamXPdf::DefaultEngine());
+    CloseFormFile(doc);
     std::filesystem::remove(ownWork);
   }
 }

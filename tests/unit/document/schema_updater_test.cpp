@@ -28,7 +28,7 @@ class SchemaUpdate : public ::testing::Test {
  protected:
   void SetUp() override { old_ = SetPrompter(&prompter_); }
   void TearDown() override {
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
     SetSaveWriterHook({});
     SetPrompter(old_);
   }
@@ -123,7 +123,7 @@ TEST_F(SchemaUpdate, GivenPathIsConvertedWithoutTouchingTheOpenForm) {
   FormDocument converted;
   ASSERT_EQ(OpenFormFile(converted, other, TamXPdf::DefaultEngine()), OpenResult::Ok);
   EXPECT_EQ(converted.FindBox("box1_1")->origRef, "box1");
-  CloseFormFile(converted, TamXPdf::DefaultEngine());
+  CloseFormFile(converted);
 
   EXPECT_FALSE(UpdateFormSchema(doc_, TamXPdf::DefaultEngine(), folder_.File("missing.zip")));
   ASSERT_FALSE(prompter_.messages.empty());
@@ -148,7 +148,7 @@ TEST_F(SchemaUpdate, ADocidThatIsNoPlainNameIsNotTakenAsTheFormReference) {
     ASSERT_TRUE(UpdateFormSchema(doc_, TamXPdf::DefaultEngine(), "", &list)) << docid;
     EXPECT_EQ(list, folder_.File("abcd1234_map.csv")) << docid;
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path())) << docid;
-    CloseFormFile(doc_, TamXPdf::DefaultEngine());
+    CloseFormFile(doc_);
   }
 }
 
