@@ -16,7 +16,19 @@ declare -A allowed=(
   [document]="base model formats grammar masks scripts converter runners"
   [pdf]="base model"
   [cli]="base model formats grammar masks scripts converter runners document pdf"
+  [framework]="base"
+  [view]="base model formats grammar masks scripts converter runners document pdf framework"
+  [dialogs]="base model formats grammar masks scripts converter runners document pdf framework view"
+  [app]="base model formats grammar masks scripts converter runners document pdf framework view dialogs"
 )
+
+# The core (base to document) and the PDF boundary never see a widget: no Qt Widgets header there.
+for layer in base model formats grammar masks scripts converter runners document pdf; do
+  if grep -rnE '#include <(QtWidgets/)?Q(Widget|MainWindow|Dialog|Application|Action|Menu|ToolBar)\b' "$layer" >&2; then
+    echo "check_layers: the $layer layer includes a Qt Widgets header" >&2
+    exit 1
+  fi
+done
 
 status=0
 while IFS= read -r -d '' file; do

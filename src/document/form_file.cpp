@@ -272,7 +272,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
   return OpenResult::Ok;
 }
 
-Status SaveFormFile(FormDocument& doc) {
+Status SaveFormFile(FormDocument& doc, bool overwriteReplaced) {
   if (!doc.IsDirty() && !doc.pdfReplaced) return {};
   if (doc.path.empty() || doc.workFiles.empty()) return Status::Failure("No form file is open.");
   RemoveOrphanedFiles(doc.folder.empty() ? "." : doc.folder);
@@ -283,9 +283,11 @@ Status SaveFormFile(FormDocument& doc) {
   const ScriptSaveResult scripts = RegenerateScriptsOnSave(doc);
 
   // An encrypted archive comes back without a password: every member is written anew in the clear.
-  const bool rebuilt = doc.archiveEncrypted;
-  ZipWriter writer(doc.path, rebuilt ? kFormFilePassword : nullptr, false);
-  if (doc.archive.IsOpen()) writer.KeepMembersOf(doc.archive);
+  // So is a file that another program replaced, when the user chose to overwrite it: nothing of
+  // what is there now belongs to this form.
+  const bool rebuilt = doc.archiveEncrypted || overwriteReplaced;
+  ZipWriter writer(doc.path, doc.archiveEncrypted ? kFormFilePassword : nullptr, overwriteReplaced);
+  if (doc.archive.IsOpen() && !overwriteReplaced) writer.KeepMembersOf(doc.archive);
   if (SaveWriterHook()) SaveWriterHook()(writer);
   auto store = [&](const std::string& text, const char* name) {
     return writer.AddFromMem(text.data(), text.size(), name);

@@ -28,8 +28,10 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
                         Status* atOnceSave = nullptr);
 
 // Writes the changed members into the form file. Nothing on disk changes unless the whole new
-// archive was written; the status says why not, and the document stays dirty.
-Status SaveFormFile(FormDocument& doc);
+// archive was written; the status says why not, and the document stays dirty. When another program
+// replaced the file since it was opened the save is refused (ZipWriter::kReplacedReason) unless
+// overwriteReplaced, which writes every member anew from the form and its work copies.
+Status SaveFormFile(FormDocument& doc, bool overwriteReplaced = false);
 
 class ZipWriter;
 // Test seam: called with the writer of every save before the members go in, so that a test can make

@@ -125,6 +125,14 @@ TEST_F(HostileFormTest, ASaveNeverWritesOverAFormAnotherProgramChanged) {
     EXPECT_EQ(saved.Reason(), ZipWriter::kReplacedReason) << c.what;
     EXPECT_TRUE(doc_.IsDirty()) << c.what;
     EXPECT_EQ(ReadFile(path), otherBytes) << c.what;
+
+    // The user chose to overwrite: the file becomes this form again, none of theirs kept.
+    ASSERT_TRUE(SaveFormFile(doc_, true)) << c.what;
+    EXPECT_FALSE(doc_.IsDirty()) << c.what;
+    CloseFormFile(doc_);
+    ASSERT_EQ(Open(path), OpenResult::Ok) << c.what;
+    EXPECT_EQ(doc_.propsText, "") << c.what << ": their doc.props must not survive";
+    EXPECT_EQ(ReadFile(doc_.workFiles[0]), Pdf()) << c.what << ": the PDF is ours, not theirs";
     CloseFormFile(doc_);
     std::filesystem::remove(path);
     std::filesystem::remove(other);

@@ -1,0 +1,567 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+
+#include "app/app_settings.h"
+#include "app/command_icons.h"
+#include "app/command_line.h"
+#include "app/file_dialog_filter.h"
+#include "app/palettes.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/efile_dialog.h"
+#include "document/form_file.h"
+#include "document/test_data_files.h"
+#include "formats/zip/zip_writer.h"
+#include "model/prompter.h"
+#include "scripts/js/js_script_files.h"
+#include "scripts/ruby/ruby_script_files.h"
+#include "view/pdf_view.h"
+
+namespace quadrata {
+namespace {
+
+// The palette buttons whose pressed state a display mode other than design puts aside.
+constexpr int kRememberedButtons[] = {6073, 6087, 6082, 6092};
+constexpr int kGridMarginInset = 50;
+
+QString PlainText(const char* text) { return QString::fromLatin1(text).remove('&').section('\t', 0, 0); }
+
+std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+
+// Whether the file's first four bytes, lower-cased, are "%pdf".
+bool IsPlainPdf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return file.read(4).toLower() == "%pdf";
+}
+
+// Runs work under a busy cursor.
+template <typename Work>
+auto Busy(Work&& work) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  return work();
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
+    : CTamFrameWnd(parent), startup_(std::move(startup)), view_(new CPDFView(this)) {
+  setObjectName(QStringLiteral("mainFrame"));
+  setWindowTitle(QString::fromLatin1(kTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/quadrata.svg")));
+  setAcceptDrops(true);
+  SetView(view_);
+  StatusWnd()->SetParts({150, 110, 150});
+  CreateActions();
+  CreateMenus();
+  CreatePalettes();
+  ConfigureFromSettings();
+  connect(view_, &CPDFView::PageChanged, this, [this](int page, int count) {
+    UpdatePageStatus(page, count);
+    UpdateCommandStates();
+  });
+  connect(view_, &CPDFView::DocumentStateChanged, this, [this] {
+    UpdateTitle();
+    UpdateCommandStates();
+  });
+  UpdateTitle();
+  UpdatePageStatus(0, 0);
+  UpdateCommandStates();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::Action(int command) const {
+  auto found = actions_.find(command);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::CreateActions() {
+  auto* toolGroup = new QActionGroup(this);
+  toolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  auto* modeGroup = new QActionGroup(this);
+  auto* labelGroup = new QActionGroup(this);
+  for (const CommandSpec& spec : CommandTable()) {
+    const QString text = QString::fromLatin1(spec.text);
+    auto* action = new QAction(CommandIcon(spec.icon, PlainText(spec.text)), text, this);
+    const int command = spec.ids.front();
+    action->setData(command);
+    action->setObjectName(QStringLiteral("command%1").arg(command));
+    if (*spec.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+    const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
+    action->setToolTip(shortcut.isEmpty() ? PlainText(spec.text)
+                                          : QStringLiteral("%1 (%2)").arg(PlainText(spec.text), shortcut));
+    action->setStatusTip(PlainText(spec.text));
+    switch (spec.action) {
+      case CommandAction::SelectTool:
+      case CommandAction::BoxTool:
+      case CommandAction::DragPageTool:
+        action->setCheckable(true);
+        toolGroup->addAction(action);
+        break;
+      case CommandAction::EnterDisplayMode:
+      case CommandAction::ReturnToDesign:
+        action->setCheckable(true);
+        modeGroup->addAction(action);
+        break;
+      case CommandAction::LabelStyle:
+        action->setCheckable(true);
+        labelGroup->addAction(action);
+        break;
+      case CommandAction::GridMargin:
+        action->setCheckable(true);
+        break;
+      default:
+        break;
+    }
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    addAction(action);  // shortcuts work wherever the focus is in the window
+    for (int id : spec.ids) actions_[id] = action;
+    rows_.emplace_back(action, &spec);
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  for (const MenuSpec& spec : MenuBar()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
+    menus_.push_back(menu);
+    // Items are enabled by the same conditions as everywhere else, judged when the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    for (const MenuEntry& entry : spec.entries) {
+      if (entry.submenu) {
+        QMenu* sub = menu->addMenu(QString::fromLatin1(entry.submenu));
+        for (int item : entry.items)
+          if (QAction* action = Action(item)) sub->addAction(action);
+      } else if (entry.command == kSeparator) {
+        menu->addSeparator();
+      } else if (QAction* action = Action(entry.command)) {
+        menu->addAction(action);
+      }
+    }
+  }
+}
+
+void CMainFrame::CreatePalettes() {
+  for (const PaletteSpec& spec : Palettes()) {
+    CTamToolbar* toolbar = AddToolbar(spec.id, QString::fromLatin1(spec.title),
+                                      static_cast<CTamFrameWnd::Side>(spec.side), spec.newRow);
+    for (int command : spec.buttons)
+      if (QAction* action = Action(command)) toolbar->AddButton(command, action);
+    if (spec.checkGroup) toolbar->SetCheckStyle(false);
+  }
+}
+
+void CMainFrame::ConfigureFromSettings() {
+  AppSettings settings;
+  view_->SetLocked(settings.ReadDword(setting::kLockFields) != 0);
+  labelStyle_ = static_cast<int>(settings.ReadDword(setting::kViewFieldIdState));
+  view_->SetToolIndex(kSelectTool);
+  if (CTamToolbar* lock = Toolbar(kLockToolbar))
+    lock->SetImagePair(kCmdLock,
+                       CommandIcon(view_->IsLocked() ? "object-locked" : "object-unlocked", "Lock"));
+}
+
+CommandContext CMainFrame::Context() const {
+  CommandContext context;
+  context.displayMode = view_->DisplayMode();
+  context.locked = view_->IsLocked();
+  context.documentOpen = view_->IsDocumentOpen();
+  context.selectedCount = static_cast<int>(view_->Selection().size());
+  context.selectToolCurrent = view_->ToolIndex() == kSelectTool;
+  return context;
+}
+
+void CMainFrame::UpdateCommandStates() {
+  const CommandContext context = Context();
+  const int page = view_->CurrentPage();
+  const int pages = view_->PageCount();
+  for (const auto& [action, spec] : rows_) {
+    bool enabled = spec->action != CommandAction::Later && CommandAllowed(spec->conditions, context);
+    switch (spec->action) {
+      case CommandAction::FirstPage:
+      case CommandAction::PreviousPage:
+        enabled = enabled && context.documentOpen && page > 1;
+        break;
+      case CommandAction::NextPage:
+      case CommandAction::LastPage:
+        enabled = enabled && context.documentOpen && page < pages;
+        break;
+      case CommandAction::OverridePdf:
+        enabled = enabled && QFileInfo::exists(OverridePdfPath());
+        break;
+      case CommandAction::ImportRuby:
+      case CommandAction::ExportRuby:
+      case CommandAction::ImportJs:
+      case CommandAction::ExportJs:
+      case CommandAction::LoadTestData:
+      case CommandAction::SaveTestData:
+      case CommandAction::EFile:
+        // Nothing to import into or export from without a form.
+        enabled = enabled && context.documentOpen;
+        break;
+      case CommandAction::StartTagging:
+        enabled = enabled && !tagging_;
+        break;
+      case CommandAction::EndTagging:
+        enabled = enabled && tagging_;
+        break;
+      default:
+        break;
+    }
+    action->setEnabled(enabled);
+  }
+  const bool design = context.displayMode == kDesignMode;
+  Action(kCmdPaletteSelectTool)->setChecked(design && view_->ToolIndex() == kSelectTool);
+  Action(kCmdPaletteBoxTool)->setChecked(design && view_->ToolIndex() == kBoxTool);
+  Action(kCmdDragPageTool)->setChecked(design && view_->ToolIndex() == kDragPageTool);
+  static constexpr int kModeCommands[] = {kCmdDesignMode, kCmdFieldWalkMode, kCmdValidationMode,
+                                          kCmdFontsMode, kCmdJustifyMode};
+  Action(kModeCommands[std::clamp(context.displayMode, 0, 4)])->setChecked(true);
+  static constexpr int kLabelCommands[] = {kCmdLabelStyle0, kCmdLabelStyle1, kCmdLabelStyle2};
+  Action(kLabelCommands[std::clamp(labelStyle_, 0, 2)])->setChecked(true);
+  Action(kCmdGridMargin)->setChecked(gridMargin_);
+  // Outside design only the display-mode palette stays usable.
+  for (CTamToolbar* toolbar : Toolbars()) toolbar->setEnabled(design || toolbar->Id() == kRunModeToolbar);
+}
+
+void CMainFrame::UpdateTitle() {
+  const FormDocument& doc = view_->Document();
+  if (!view_->IsDocumentOpen()) {
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowModified(false);
+    StatusWnd()->SetText(0, QString());
+    StatusWnd()->SetText(2, QString());
+    return;
+  }
+  // "[*]" shows Qt's modified mark after the file name while the form has unsaved changes.
+  setWindowTitle(QString::fromLatin1(doc.fileName) + QStringLiteral("[*] - ") + QString::fromLatin1(kTitle));
+  setWindowModified(doc.IsDirty());
+  StatusWnd()->SetText(0, QString::fromLatin1(doc.path));
+  const QFileInfo file(QString::fromLatin1(doc.path));
+  StatusWnd()->SetText(2, file.exists() ? QLocale().formattedDataSize(file.size()) : QString());
+}
+
+void CMainFrame::UpdatePageStatus(int page, int pageCount) {
+  StatusWnd()->SetText(1,
+                       pageCount > 0 ? QStringLiteral("Page %1 of %2").arg(page).arg(pageCount) : QString());
+}
+
+void CMainFrame::OnCommand(int command) {
+  const CommandSpec* spec = FindCommand(command);
+  if (!spec || spec->action == CommandAction::Later) return;
+  if (!CommandAllowed(spec->conditions, Context())) return;
+  Run(*spec, command);
+  UpdateCommandStates();
+}
+
+void CMainFrame::Run(const CommandSpec& spec, int command) {
+  switch (spec.action) {
+    case CommandAction::Later:
+      return;
+    case CommandAction::Open: {
+      const FileDialogFilter filter = BuildFileDialogFilter("Zip File|Form File|All Files", "zip|form|*");
+      const QString path = QFileDialog::getOpenFileName(this, tr("Open Form"), QString(), filter.filter);
+      if (!path.isEmpty()) OpenPath(path);
+      return;
+    }
+    case CommandAction::Close:
+      CloseForm();
+      return;
+    case CommandAction::Save:
+      SaveForm();
+      return;
+    case CommandAction::Exit:
+      close();
+      return;
+    case CommandAction::OverridePdf:
+      TakeOverridePdf();
+      return;
+    case CommandAction::ImportRuby:
+    case CommandAction::ImportJs:
+      ImportScript(spec.action);
+      return;
+    case CommandAction::ExportRuby:
+    case CommandAction::ExportJs:
+      ExportScript(spec.action);
+      return;
+    case CommandAction::LoadTestData:
+    case CommandAction::SaveTestData:
+      TestData(spec.action);
+      return;
+    case CommandAction::FirstPage:
+      view_->DeselectAll();
+      view_->GoToPage(1);
+      return;
+    case CommandAction::PreviousPage:
+      view_->DeselectAll();
+      if (view_->CurrentPage() > 1) view_->GoToPage(view_->CurrentPage() - 1);
+      return;
+    case CommandAction::NextPage:
+      view_->DeselectAll();
+      if (view_->CurrentPage() < view_->PageCount()) view_->GoToPage(view_->CurrentPage() + 1);
+      return;
+    case CommandAction::LastPage:
+      view_->DeselectAll();
+      view_->GoToPage(view_->PageCount());
+      return;
+    case CommandAction::SelectTool:
+      SetTool(kSelectTool);
+      return;
+    case CommandAction::BoxTool:
+      view_->DeselectAll();
+      SetTool(kBoxTool);
+      return;
+    case CommandAction::DragPageTool:
+      SetTool(kDragPageTool);
+      return;
+    case CommandAction::SwitchTool:
+      SetTool(view_->ToolIndex() == kSelectTool ? kBoxTool : kSelectTool);
+      return;
+    case CommandAction::GridMargin:
+      gridMargin_ = !gridMargin_;
+      SetViewInset(gridMargin_ ? kGridMarginInset : 0, gridMargin_ ? kGridMarginInset : 0);
+      return;
+    case CommandAction::Lock:
+      ToggleLock();
+      return;
+    case CommandAction::ToggleFieldWalk:
+      if (view_->DisplayMode() == kDesignMode)
+        EnterDisplayMode(kCmdFieldWalkMode);
+      else
+        ReturnToDesign();
+      return;
+    case CommandAction::ValidationOrFonts:
+      EnterDisplayMode(view_->DisplayMode() == kValidationMode ? kCmdFontsMode : kCmdValidationMode);
+      return;
+    case CommandAction::EnterDisplayMode:
+      EnterDisplayMode(command);
+      return;
+    case CommandAction::ReturnToDesign:
+      ReturnToDesign();
+      return;
+    case CommandAction::LabelStyle:
+      labelStyle_ = command == kCmdLabelStyle0 ? 0 : command == kCmdLabelStyle1 ? 1 : 2;
+      AppSettings().WriteDword(setting::kViewFieldIdState, static_cast<uint32_t>(labelStyle_));
+      view_->update();
+      return;
+    case CommandAction::StartTagging:
+      view_->CancelToolAction();
+      tagging_ = true;
+      if (CTamToolbar* tags = Toolbar(kTagPalette)) tags->EnableButton(-1, false);
+      return;
+    case CommandAction::EndTagging:
+      tagging_ = false;
+      return;
+    case CommandAction::EFile: {
+      CEFileDialog dialog(view_->Document(), this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::About: {
+      CAboutDialog dialog(this);
+      dialog.DoModal();
+      return;
+    }
+  }
+}
+
+void CMainFrame::SetTool(int tool) {
+  view_->SetToolIndex(tool);
+  UpdateCommandStates();
+}
+
+void CMainFrame::ToggleLock() {
+  const bool locking = !view_->IsLocked();
+  // A drag under way ends before the boxes lock, as if Escape had been pressed.
+  if (locking) view_->CancelToolAction();
+  view_->SetLocked(locking);
+  if (CTamToolbar* lock = Toolbar(kLockToolbar)) {
+    lock->SetImagePair(kCmdLock, CommandIcon(locking ? "object-locked" : "object-unlocked", "Lock"));
+    lock->update();
+  }
+  Action(kCmdLock)->setText(locking ? tr("Unlock &Boxes") : tr("Lock &Boxes"));
+  AppSettings().WriteDword(setting::kLockFields, locking ? 1 : 0);
+}
+
+void CMainFrame::EnterDisplayMode(int command) {
+  StatusWnd()->SetText(0, QString());
+  if (view_->DisplayMode() == kDesignMode) {
+    for (int button : kRememberedButtons) {
+      QAction* action = Action(button);
+      rememberedPressed_[button] = action && action->isChecked();
+      if (action && action->isCheckable()) action->setChecked(false);
+    }
+    Action(kCmdPaletteSelectTool)->setChecked(false);
+    Action(kCmdPaletteBoxTool)->setChecked(false);
+  }
+  const int mode = command == kCmdFieldWalkMode    ? kFieldWalkMode
+                   : command == kCmdValidationMode ? kValidationMode
+                   : command == kCmdFontsMode      ? kFontsMode
+                                                   : kJustifyMode;
+  view_->SetDisplayMode(mode);
+  view_->GoToPage(view_->CurrentPage());
+}
+
+void CMainFrame::ReturnToDesign() {
+  view_->SetDisplayMode(kDesignMode);
+  StatusWnd()->SetText(0, QString());
+  for (const auto& [button, pressed] : rememberedPressed_)
+    if (QAction* action = Action(button); action && action->isCheckable()) action->setChecked(pressed);
+  rememberedPressed_.clear();
+  UpdateCommandStates();
+}
+
+bool CMainFrame::OpenPath(const QString& path) {
+  QString formPath = path;
+  if (IsPlainPdf(path)) {
+    std::string converted;
+    if (!Busy([&] { return ConvertPdfToFormFile(Latin1(path), converted); })) {
+      CurrentPrompter().Show("Failed to convert command line parameter: " + Latin1(path), "Error");
+      return false;
+    }
+    // The form opened is the one of the PDF's own name beside it, even when the conversion had to
+    // take a "Copy of" name because that one existed already.
+    const QFileInfo pdf(path);
+    formPath = pdf.path() + '/' + pdf.completeBaseName() + QStringLiteral(".zip");
+  }
+  const OpenResult result = Busy([&] { return view_->OpenForm(Latin1(formPath)); });
+  if (result == OpenResult::Ok) view_->setFocus();
+  return result == OpenResult::Ok;
+}
+
+bool CMainFrame::CloseForm() {
+  if (!view_->IsDocumentOpen()) return true;
+  if (view_->Document().IsDirty()) {
+    const PromptAnswer answer = CurrentPrompter().Ask("Changes have been made. Do you want to save them now?",
+                                                      "Save Changes?", PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel) return false;
+    // A save that fails keeps the form open: closing must never lose what the user asked to keep.
+    if (answer == PromptAnswer::Yes && !SaveForm()) return false;
+  }
+  view_->CloseForm();
+  return true;
+}
+
+bool CMainFrame::SaveForm() {
+  if (!view_->IsDocumentOpen()) return false;
+  Status saved = Busy([&] { return view_->SaveForm(); });
+  if (!saved && saved.Reason() == ZipWriter::kReplacedReason) {
+    const PromptAnswer answer = CurrentPrompter().Ask(
+        "Another program replaced or changed " + view_->Document().fileName +
+            " after it was opened here.\n\nSave this form over it? Its other version will be lost.",
+        "Save Changes?", PromptButtons::YesNo);
+    if (answer != PromptAnswer::Yes) return false;
+    saved = Busy([&] { return view_->SaveForm(true); });
+  }
+  if (!saved) {
+    CurrentPrompter().Show("The form could not be saved. " + saved.Reason() +
+                               "\n\nThe file is as it was before; the changes are still here.",
+                           "Error");
+    return false;
+  }
+  return true;
+}
+
+bool CMainFrame::OnClose() {
+  // Exit: with no form, or once the form is closed, the program ends; Cancel keeps both.
+  return CloseForm();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+      event->mimeData()->urls().front().isLocalFile())
+    event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  // Only the first file is taken; the drop ends before the opening asks anything.
+  const QString path = urls.front().toLocalFile();
+  QMetaObject::invokeMethod(
+      this, [this, path] { OpenPath(path); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) &&
+      openedFromCommandLine_) {
+    openedFromCommandLine_ = false;
+    view_->GoToPage(view_->CurrentPage());
+  }
+  CTamFrameWnd::changeEvent(event);
+}
+
+QString CMainFrame::FormBaseName() const {
+  return QFileInfo(QString::fromLatin1(view_->Document().fileName)).completeBaseName();
+}
+
+QString CMainFrame::OverridePdfPath() const {
+  if (!view_->IsDocumentOpen()) return QString();
+  return QString::fromLatin1(RunModeWorkFolder(startup_.mode)) + FormBaseName() + QStringLiteral(".pdf");
+}
+
+void CMainFrame::TakeOverridePdf() {
+  // Replacing the working PDF comes with the outside tools; until then the item stays greyed.
+}
+
+void CMainFrame::ImportScript(CommandAction action) {
+  const bool ruby = action == CommandAction::ImportRuby;
+  const FileDialogFilter filter =
+      ruby ? BuildFileDialogFilter("Ruby File", "rbw") : BuildFileDialogFilter("JavaScript File", "js");
+  const QString path =
+      QFileDialog::getOpenFileName(this, tr("Import Calculations"), QString(), filter.filter);
+  if (path.isEmpty()) return;
+  FormDocument& doc = view_->Document();
+  const bool imported =
+      ruby ? ImportRubyCalculations(doc, Latin1(path)) : ImportJsCalculations(doc, Latin1(path));
+  if (!imported)
+    CurrentPrompter().Show("The calculations could not be read from " + Latin1(path) + ".", "Error");
+}
+
+void CMainFrame::ExportScript(CommandAction action) {
+  const bool ruby = action == CommandAction::ExportRuby;
+  const FileDialogFilter filter =
+      ruby ? BuildFileDialogFilter("Ruby File", "rbw") : BuildFileDialogFilter("JavaScript File", "js");
+  QFileDialog dialog(this, tr("Save Script As"), FormBaseName() + '.' + filter.defaultSuffix, filter.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(filter.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = Latin1(dialog.selectedFiles().front());
+  FormDocument& doc = view_->Document();
+  const bool written = ruby ? ExportRubyScript(doc, path) : ExportJsScript(doc, path);
+  if (!written) CurrentPrompter().Show("The script could not be written to " + path + ".", "Error");
+}
+
+void CMainFrame::TestData(CommandAction action) {
+  const FileDialogFilter filter = BuildFileDialogFilter("Data File", "dat");
+  FormDocument& doc = view_->Document();
+  if (action == CommandAction::LoadTestData) {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Load Test Data"), QString(), filter.filter);
+    if (!path.isEmpty() && !LoadTestData(doc, Latin1(path)))
+      CurrentPrompter().Show("The test data could not be read from " + Latin1(path) + ".", "Error");
+    return;
+  }
+  QFileDialog dialog(this, tr("Save Test Data"), FormBaseName() + QStringLiteral(".dat"), filter.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(filter.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = Latin1(dialog.selectedFiles().front());
+  if (!SaveTestData(doc, path))
+    CurrentPrompter().Show("The test data could not be written to " + path + ".", "Error");
+}
+
+}  // namespace quadrata

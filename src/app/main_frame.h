@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_config.h"
+#include "app/command_table.h"
+#include "base/work_files.h"
+#include "framework/tam_frame_wnd.h"
+
+class QAction;
+class QMenu;
+
+namespace quadrata {
+
+class CPDFView;
+
+// What start-up hands the frame: the run mode, the instance identifier, the configuration record.
+struct StartupState {
+  RunMode mode = RunMode::Normal;
+  std::string instanceId;
+  QString clipboardFormat;
+  AppConfig config;
+};
+
+// The designer's main window: menus, palettes and status bar around the page view. Every menu item,
+// palette button and shortcut arrives at OnCommand as one command number; the command table decides
+// whether it may run and what it does, and UpdateCommandStates sets every enabled and pressed state.
+class CMainFrame : public CTamFrameWnd {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kTitle = "Quadrata 7.01";
+
+  explicit CMainFrame(StartupState startup, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  CPDFView* PdfView() const { return view_; }
+  const StartupState& Startup() const { return startup_; }
+
+  void OnCommand(int command) override;
+  // Opens a form file, or converts a plain PDF into one beside it and opens that.
+  bool OpenPath(const QString& path);
+  // Closes the open form, asking about unsaved changes first; false when the user cancelled.
+  bool CloseForm();
+  // Saves the open form; reports a failure and, when another program replaced the file, asks
+  // before writing over it. False when the form stays unsaved.
+  bool SaveForm();
+
+  // The action that shows a command number (menu item and palette buttons share it).
+  QAction* Action(int command) const;
+  bool IsGridMargin() const { return gridMargin_; }
+  bool IsTagging() const { return tagging_; }
+  int LabelStyle() const { return labelStyle_; }
+  void UpdateCommandStates();
+
+ protected:
+  bool OnClose() override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreatePalettes();
+  void ConfigureFromSettings();
+  void Run(const CommandSpec& spec, int command);
+  void UpdateTitle();
+  void UpdatePageStatus(int page, int pageCount);
+  CommandContext Context() const;
+
+  void ToggleLock();
+  void EnterDisplayMode(int command);
+  void ReturnToDesign();
+  void SetTool(int tool);
+  void TakeOverridePdf();
+  QString OverridePdfPath() const;
+  void ImportScript(CommandAction action);
+  void ExportScript(CommandAction action);
+  void TestData(CommandAction action);
+  QString FormBaseName() const;
+
+  StartupState startup_;
+  CPDFView* view_;
+  std::map<int, QAction*> actions_;  // by every command number of its row
+  std::vector<std::pair<QAction*, const CommandSpec*>> rows_;
+  std::vector<QMenu*> menus_;
+  bool gridMargin_ = false;
+  bool tagging_ = false;
+  int labelStyle_ = 0;
+  // Pressed states kept while a display mode other than design is shown.
+  std::map<int, bool> rememberedPressed_;
+  bool openedFromCommandLine_ = false;
+
+ public:
+  void SetOpenedFromCommandLine() { openedFromCommandLine_ = true; }
+};
+
+}  // namespace quadrata

@@ -1,0 +1,38 @@
+#include "framework/tam_app.h"
+
+#include "framework/tam_frame_wnd.h"
+
+namespace quadrata {
+namespace {
+CTamApp* gApp = nullptr;
+}
+
+CTamApp::CTamApp(int& argc, char** argv) : application_(argc, argv) {
+  gApp = this;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) commandLine_ += ' ';
+    commandLine_ += argv[i];
+  }
+}
+
+CTamApp::~CTamApp() {
+  mainWindow_.reset();
+  if (gApp == this) gApp = nullptr;
+}
+
+CTamApp* CTamApp::Instance() { return gApp; }
+
+void CTamApp::SetMainWindow(std::unique_ptr<CTamFrameWnd> window) { mainWindow_ = std::move(window); }
+
+int CTamApp::Run() {
+  if (!InitInstance()) {
+    ExitInstance();
+    return 1;
+  }
+  const int loop = mainWindow_ ? QApplication::exec() : 0;
+  mainWindow_.reset();
+  const int exit = ExitInstance();
+  return loop != 0 ? loop : exit;
+}
+
+}  // namespace quadrata

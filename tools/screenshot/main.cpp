@@ -1,0 +1,61 @@
+// quadrata-shots FORM OUT_DIR: starts the designer on FORM as `quadrata FORM` does and writes PNG
+// screenshots of it into OUT_DIR: the main window, the File menu open, and the Edit palette dragged to
+// the left side. Run under a real X server (scripts/screenshot.sh uses Xvfb) so menus are windows.
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/quadrata_app.h"
+
+namespace {
+
+void Settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool Shoot(const QString& path) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const bool saved = screen && screen->grabWindow(0).save(path);
+  std::printf("%s%s\n", saved ? "" : "could not write ", qPrintable(path));
+  return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: quadrata-shots FORM OUT_DIR\n");
+    return 2;
+  }
+  const QString outDir = QString::fromLocal8Bit(argv[2]);
+  int designerArgc = 2;
+  char* designerArgv[] = {argv[0], argv[1], nullptr};
+  quadrata::CQuadrata app(designerArgc, designerArgv);
+  if (!app.InitInstance()) return 1;
+  QDir().mkpath(outDir);
+  quadrata::CMainFrame* frame = app.Frame();
+  // Without a window manager nothing maximises the window, so it is given the screen here.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
+  Settle(1500);
+  bool ok = Shoot(outDir + "/main-window.png");
+
+  QMenu* file = frame->menuBar()->actions().front()->menu();
+  file->popup(
+      frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(file->menuAction()).bottomLeft()));
+  Settle(500);
+  ok = Shoot(outDir + "/menu-open.png") && ok;
+  file->hide();
+
+  if (quadrata::CTamToolbar* edit = frame->Toolbar(14000)) frame->addToolBar(Qt::LeftToolBarArea, edit);
+  Settle(500);
+  ok = Shoot(outDir + "/palette-moved.png") && ok;
+  app.ExitInstance();
+  return ok ? 0 : 1;
+}
