@@ -28,7 +28,8 @@ PromptAnswer QtPrompter::Ask(const std::string& text, const std::string& caption
     icon = QMessageBox::Warning;
   else if (buttons != PromptButtons::Ok)
     icon = QMessageBox::Question;
-  QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), shown, parent_);
+  QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), shown,
+                  QApplication::activeWindow());
   // A busy cursor of a long task must not hide that the program now waits for an answer.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QStandardPaths>
 #include <filesystem>
 
 #include "app/app_strings.h"
 #include "app/command_icons.h"
 #include "app/command_line.h"
 #include "app/instance_id.h"
+#include "base/child_process.h"
 #include "document/program_config.h"
 #include "model/prompter.h"
 #include "view/pdf_view.h"
@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* kOcrFamily = "OCR A Extended";
 
-std::string FindOnPath(const std::string& program) {
-  return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
-}
-
 }  // namespace
 
 CQuadrata::CQuadrata(int& argc, char** argv) : CTamApp(argc, argv) {
@@ -40,7 +36,7 @@ CQuadrata::CQuadrata(int& argc, char** argv) : CTamApp(argc, argv) {
 }
 
 CQuadrata::~CQuadrata() {
-  if (prompter_) SetPrompter(previousPrompter_);
+  if (prompterInstalled_) SetPrompter(previousPrompter_);
 }
 
 CMainFrame* CQuadrata::Frame() const { return static_cast<CMainFrame*>(MainWindow()); }
@@ -58,6 +54,9 @@ bool CQuadrata::RegisterOcrFont() {
 
 bool CQuadrata::InitInstance() {
   ChooseIconTheme();
+  if (!scripted_) prompter_ = std::make_unique<QtPrompter>();
+  previousPrompter_ = SetPrompter(scripted_ ? scripted_ : prompter_.get());
+  prompterInstalled_ = true;
   StartupState startup;
   startup.instanceId = NewInstanceId();
   startup.clipboardFormat = LoadResourceString(kBoxClipboardFormatString);
@@ -65,10 +64,9 @@ bool CQuadrata::InitInstance() {
 
   const IniFile ini = LoadProgramConfig();
   const std::string programFolder = QApplication::applicationDirPath().toStdString() + "/";
-  startup.config = ReadAppConfig(ini, programFolder, FindOnPath);
+  startup.config = ReadAppConfig(ini, programFolder, FindProgram);
 
-  const std::string programName = QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
-  const StartupCommand command = ParseCommandLine(CommandLine(), programName);
+  const StartupCommand command = ParseCommandLine(CommandLine(), ProgramName());
   startup.mode = command.mode;
   SetRunMode(command.mode);
 
@@ -81,8 +79,6 @@ bool CQuadrata::InitInstance() {
   std::filesystem::create_directories(RunModeWorkFolder(command.mode), ignored);
 
   auto frame = std::make_unique<CMainFrame>(std::move(startup));
-  prompter_ = std::make_unique<QtPrompter>(frame.get());
-  previousPrompter_ = SetPrompter(prompter_.get());
   frame->resize(1280, 900);
   frame->showMaximized();
   CMainFrame& shown = *frame;

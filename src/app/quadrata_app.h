@@ -16,6 +16,9 @@ class CQuadrata : public CTamApp {
   ~CQuadrata() override;
 
   CMainFrame* Frame() const;
+  // Messages go to `prompter` instead of message boxes (tests script the answers). Call before
+  // InitInstance; the prompter must outlive the application.
+  void UsePrompter(Prompter* prompter) { scripted_ = prompter; }
 
   // Start-up without the event loop: what Run does before the loop (tests drive the frame
   // themselves). False when the program cannot go on.
@@ -27,6 +30,8 @@ class CQuadrata : public CTamApp {
   void OpenCommandLineFile(CMainFrame& frame, const std::string& argument);
 
   std::unique_ptr<QtPrompter> prompter_;
+  Prompter* scripted_ = nullptr;
+  bool prompterInstalled_ = false;
   Prompter* previousPrompter_ = nullptr;
   int ocrFontId_ = -1;
 };

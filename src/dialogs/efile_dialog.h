@@ -20,6 +20,8 @@ class CEFileDialog : public CTamDialog {
 
  protected:
   void OnInitDialog() override;
+
+ public:
   void accept() override;
 
  private:

@@ -9,6 +9,10 @@ CTamApp* gApp = nullptr;
 
 CTamApp::CTamApp(int& argc, char** argv) : application_(argc, argv) {
   gApp = this;
+  if (argc > 0) {
+    programName_ = argv[0];
+    programName_.erase(0, programName_.find_last_of('/') + 1);
+  }
   for (int i = 0; i < argc; ++i) {
     if (i > 0) commandLine_ += ' ';
     commandLine_ += argv[i];

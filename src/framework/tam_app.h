@@ -25,6 +25,8 @@ class CTamApp {
   QApplication& Application() { return application_; }
   // The command line as one text: the program, then the arguments, separated by blanks.
   const std::string& CommandLine() const { return commandLine_; }
+  // The program's own file name as it was started (the last part of the command line's first word).
+  const std::string& ProgramName() const { return programName_; }
   CTamFrameWnd* MainWindow() const { return mainWindow_.get(); }
 
  protected:
@@ -36,6 +38,7 @@ class CTamApp {
  private:
   QApplication application_;
   std::string commandLine_;
+  std::string programName_;
   std::unique_ptr<CTamFrameWnd> mainWindow_;
 };
 

@@ -243,6 +243,10 @@ std::string BuildFormXml(const FormDocument& doc, const std::optional<std::strin
   xml += "<!DOCTYPE form SYSTEM \"http://" + XmlConfig().dtdHost + kDtdPath + "\">\n";
   xml += "<form";
   AppendAttribute(xml, "ref", doc.formRef);
+  // The form's version and e-file address are written back when it has them, or an edit of them
+  // would be lost at the next save; a form without them keeps its start tag as it always was.
+  if (!doc.formVersion.empty()) AppendAttribute(xml, "version", doc.formVersion);
+  if (!doc.efileUrl.empty()) AppendAttribute(xml, "efile_url", doc.efileUrl);
   xml += ">\n";
   xml.reserve(xml.size() + body.size() + 8);
   xml += body;

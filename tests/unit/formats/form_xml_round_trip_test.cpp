@@ -223,5 +223,31 @@ TEST(FormXmlRoundTrip, RandomFormsReadBackToTheSameBoxes) {
   SetPrompter(old);
 }
 
+// The version and e-file address the designer edits survive a save; a form without them keeps the
+// start tag it always had.
+TEST(FormXmlRoundTrip, VersionAndEfileAddressAreWrittenWhenTheFormHasThem) {
+  FormDocument doc;
+  doc.ResetPages(1);
+  doc.formRef = "abcd1234";
+  auto box = std::make_unique<Text>();
+  box->ref = "box1_1";
+  doc.AppendBox(1, std::move(box));
+  EXPECT_NE(BuildFormXml(doc).find("\n<form ref=\"abcd1234\">\n"), std::string::npos);
+
+  doc.formVersion = "2026.1";
+  doc.efileUrl = "https://e.example/x?a=1&b=\"2\"";
+  const std::string xml = BuildFormXml(doc);
+  EXPECT_NE(xml.find("<form ref=\"abcd1234\" version=\"2026.1\" "
+                     "efile_url=\"https://e.example/x?a=1&amp;b=&quot;2&quot;\">"),
+            std::string::npos)
+      << xml;
+  FormDocument read;
+  read.ResetPages(1);
+  CParserHandlers reader(read, nullptr);
+  ASSERT_TRUE(reader.Parse(xml.data(), xml.size()));
+  EXPECT_EQ(reader.FormVersion(), doc.formVersion);
+  EXPECT_EQ(reader.EfileAddress(), doc.efileUrl);
+}
+
 }  // namespace
 }  // namespace quadrata
