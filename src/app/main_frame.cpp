@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/file_dialog_filter.h"
 #include "app/palettes.h"
+#include "base/result.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/efile_dialog.h"
 #include "document/form_file.h"
@@ -515,7 +516,14 @@ QString CMainFrame::OverridePdfPath() const {
 }
 
 void CMainFrame::TakeOverridePdf() {
-  // Replacing the working PDF comes with the outside tools; until then the item stays greyed.
+  const QString path = OverridePdfPath();
+  if (!IsPlainPdf(path)) return;
+  const Status taken = view_->ReplacePdf(Latin1(path));
+  if (!taken) {
+    CurrentPrompter().Show(taken.Reason(), "Error");
+    return;
+  }
+  QFile::remove(path);
 }
 
 void CMainFrame::ImportScript(CommandAction action) {

@@ -326,6 +326,54 @@ Status SaveFormFile(FormDocument& doc, bool overwriteReplaced) {
   return {};
 }
 
+Status ReplaceWorkingPdf(FormDocument& doc, const std::string& pdfPath, PdfEngine& pdf) {
+  if (doc.workFiles.empty() || !doc.pdfHandle) return Status::Failure("No form file is open.");
+  std::string bytes;
+  if (!ReadWholeFile(pdfPath, bytes)) return Status::Failure("The file " + pdfPath + " could not be read.");
+  if (bytes.size() < 4 || AsciiLower(bytes.substr(0, 4)) != "%pdf")
+    return Status::Failure(pdfPath + " is not a PDF file.");
+  // The new PDF is tried from a scratch copy first, so that one the engine refuses changes nothing.
+  ScratchFiles scratch;
+  std::string trial;
+  if (!MakeWorkFile(trial)) return Status::Failure("No scratch file could be made.");
+  scratch.Add(trial);
+  if (!WriteWholeFile(trial, bytes)) return Status::Failure("No scratch file could be written.");
+  int32_t pageCount = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  {
+    PdfHandle tried(pdf, pdf.Open(trial));
+    if (!tried || !pdf.PageCount(tried.Get(), pageCount) || pageCount < 1 ||
+        !pdf.PageSize(tried.Get(), 1, width, height) || width < kMinPageSizePt || height < kMinPageSizePt ||
+        width > kMaxPageSizePt || height > kMaxPageSizePt)
+      return Status::Failure(pdfPath + " is not a PDF this program can open.");
+  }
+  for (int32_t page = pageCount; page < doc.PageCount(); ++page)
+    if (!doc.GetPageList(page)->empty())
+      return Status::Failure(pdfPath + " has " + std::to_string(pageCount) +
+                             " pages; the form has boxes on page " + std::to_string(page + 1) + ".");
+
+  const std::string& workPdf = doc.workFiles[kWorkPdf];
+  std::string oldBytes;
+  if (!ReadWholeFile(workPdf, oldBytes)) return Status::Failure("The form's working PDF could not be read.");
+  if (!WriteWholeFile(workPdf, bytes)) {
+    WriteWholeFile(workPdf, oldBytes);
+    return Status::Failure("The form's working PDF could not be written.");
+  }
+  PdfHandle next(pdf, pdf.Open(workPdf));
+  if (!next) {
+    WriteWholeFile(workPdf, oldBytes);
+    return Status::Failure(pdfPath + " is not a PDF this program can open.");
+  }
+  doc.pdfHandle = std::move(next);
+  doc.ResizePages(pageCount);
+  doc.pageWidth = width * 10;
+  doc.pageHeight = height * 10;
+  doc.pdfReplaced = true;
+  doc.MarkDirty();
+  return {};
+}
+
 bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath) {
   namespace fs = std::filesystem;
   std::string pdfBytes;

@@ -38,6 +38,11 @@ class ZipWriter;
 // the save fail at a chosen point. An empty function removes it.
 void SetSaveWriterHook(std::function<void(ZipWriter&)> hook);
 
+// Puts the PDF at pdfPath in place of the open form's PDF: the pages are counted again (pages are
+// added, or taken away while they hold no box), and the next save stores the new PDF. A file that is
+// not a PDF the engine opens, or one with fewer pages than the boxes stand on, changes nothing.
+Status ReplaceWorkingPdf(FormDocument& doc, const std::string& pdfPath, PdfEngine& pdf);
+
 // Empties the document, which releases its PDF and deletes its work files, and deletes the
 // calculation editor's scratch copy named after the form. Does not ask anything.
 void CloseFormFile(FormDocument& doc);

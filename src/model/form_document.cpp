@@ -30,6 +30,15 @@ void FormDocument::ResetPages(int32_t pageCount) {
   Announce([](FormObserver& o) { o.DocumentReset(); });
 }
 
+bool FormDocument::ResizePages(int32_t pageCount) {
+  const size_t count = static_cast<size_t>(std::max(pageCount, 0));
+  for (size_t page = count; page < pages_.size(); ++page)
+    if (!pages_[page].empty()) return false;
+  pages_.resize(count);
+  Announce([](FormObserver& o) { o.DocumentReset(); });
+  return true;
+}
+
 void FormDocument::MarkDirty() {
   const bool was = dirty_;
   dirty_ = true;

@@ -60,6 +60,9 @@ class FormDocument {
   void Clear();
   // Sizes the page lists to the page count (empty lists) and remembers the page count.
   void ResetPages(int32_t pageCount);
+  // Gives the form pageCount pages, keeping every box: pages are added empty or taken away only
+  // while they hold no box. False, nothing changed, when a page that would go holds a box.
+  bool ResizePages(int32_t pageCount);
 
   // The list of the 0-based page index, or nullptr outside the page count.
   PageList* GetPageList(int32_t index);

@@ -48,6 +48,19 @@ Status CPDFView::SaveForm(bool overwriteReplaced) {
   return saved;
 }
 
+Status CPDFView::ReplacePdf(const std::string& pdfPath) {
+  Status replaced = ReplaceWorkingPdf(doc_, pdfPath, TamXPdf::DefaultEngine());
+  if (replaced) {
+    imagePage_ = 0;
+    if (page_ > PageCount()) page_ = 1;
+    LayOut();
+    update();
+    emit PageChanged(page_, PageCount());
+  }
+  emit DocumentStateChanged();
+  return replaced;
+}
+
 void CPDFView::CloseForm() {
   CloseFormFile(doc_);
   selection_.clear();

@@ -41,6 +41,9 @@ class CPDFView : public CTamView, private FormObserver {
   OpenResult OpenForm(const std::string& path);
   // Writes the open form's changes into its file.
   Status SaveForm(bool overwriteReplaced = false);
+  // Puts another PDF in place of the form's (the pages are counted again) and shows page 1 when the
+  // current page is gone.
+  Status ReplacePdf(const std::string& pdfPath);
   // Drops the open form without asking.
   void CloseForm();
 

@@ -286,6 +286,24 @@ TEST_F(DesignerTest, SavingOverAFileAnotherProgramReplacedAsksFirst) {
   EXPECT_FALSE(frame->PdfView()->Document().IsDirty());
 }
 
+TEST_F(DesignerTest, TheOverridePdfTakesThePlaceOfTheFormsPdf) {
+  CMainFrame* frame = Start({MakeForm("Abcd1234.zip", 1)});
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(Enabled(*frame, 168)) << "no override file yet";
+  const std::string override = folder_.File("tmp/quadrata/Abcd1234.pdf");
+  ASSERT_TRUE(test::WriteFile(override, fixtures::MakeMinimalPdf({{612, 792}, {612, 792}, {612, 792}})));
+  frame->UpdateCommandStates();
+  ASSERT_TRUE(Enabled(*frame, 168));
+  frame->OnCommand(168);
+  EXPECT_EQ(frame->PdfView()->PageCount(), 3);
+  EXPECT_EQ(Status(*frame, 1), "Page 1 of 3");
+  EXPECT_TRUE(Enabled(*frame, 5020)) << "next follows the new page count";
+  EXPECT_FALSE(std::filesystem::exists(override));
+  EXPECT_FALSE(Enabled(*frame, 168));
+  EXPECT_TRUE(frame->PdfView()->Document().IsDirty());
+  EXPECT_TRUE(prompter_.messages.empty());
+}
+
 TEST_F(DesignerTest, TheEFileDialogStoresOnlyWhatChanged) {
   CMainFrame* frame = Start({MakeForm("Abcd1234.zip", 1)});
   ASSERT_NE(frame, nullptr);
