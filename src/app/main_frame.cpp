@@ -23,6 +23,7 @@
 #include "document/form_file.h"
 #include "document/test_data_files.h"
 #include "formats/zip/zip_writer.h"
+#include "framework/background_task.h"
 #include "model/prompter.h"
 #include "scripts/js/js_script_files.h"
 #include "scripts/ruby/ruby_script_files.h"
@@ -44,16 +45,6 @@ bool IsPlainPdf(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   return file.read(4).toLower() == "%pdf";
-}
-
-// Runs work under a busy cursor.
-template <typename Work>
-auto Busy(Work&& work) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Restore {
-    ~Restore() { QApplication::restoreOverrideCursor(); }
-  } restore;
-  return work();
 }
 
 }  // namespace
@@ -429,7 +420,8 @@ bool CMainFrame::OpenPath(const QString& path) {
   QString formPath = path;
   if (IsPlainPdf(path)) {
     std::string converted;
-    if (!Busy([&] { return ConvertPdfToFormFile(Latin1(path), converted); })) {
+    const auto convert = [&] { return ConvertPdfToFormFile(Latin1(path), converted); };
+    if (!RunWithProgressFor<bool>(this, tr("Converting %1").arg(path), convert)) {
       CurrentPrompter().Show("Failed to convert command line parameter: " + Latin1(path), "Error");
       return false;
     }
@@ -438,7 +430,7 @@ bool CMainFrame::OpenPath(const QString& path) {
     const QFileInfo pdf(path);
     formPath = pdf.path() + '/' + pdf.completeBaseName() + QStringLiteral(".zip");
   }
-  const OpenResult result = Busy([&] { return view_->OpenForm(Latin1(formPath)); });
+  const OpenResult result = view_->OpenForm(Latin1(formPath));
   if (result == OpenResult::Ok) view_->setFocus();
   return result == OpenResult::Ok;
 }
@@ -458,14 +450,14 @@ bool CMainFrame::CloseForm() {
 
 bool CMainFrame::SaveForm() {
   if (!view_->IsDocumentOpen()) return false;
-  Status saved = Busy([&] { return view_->SaveForm(); });
+  Status saved = view_->SaveForm();
   if (!saved && saved.Reason() == ZipWriter::kReplacedReason) {
     const PromptAnswer answer = CurrentPrompter().Ask(
         "Another program replaced or changed " + view_->Document().fileName +
             " after it was opened here.\n\nSave this form over it? Its other version will be lost.",
         "Save Changes?", PromptButtons::YesNo);
     if (answer != PromptAnswer::Yes) return false;
-    saved = Busy([&] { return view_->SaveForm(true); });
+    saved = view_->SaveForm(true);
   }
   if (!saved) {
     CurrentPrompter().Show("The form could not be saved. " + saved.Reason() +

@@ -3,9 +3,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "framework/background_task.h"
+
 namespace quadrata {
 
 PromptAnswer QtPrompter::Ask(const std::string& text, const std::string& caption, PromptButtons buttons) {
+  // Work running in the background asks through the user-interface thread, and waits for the answer.
+  if (!OnUserInterfaceThread()) {
+    PromptAnswer answer = PromptAnswer::Cancel;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = Ask(text, caption, buttons); }, Qt::BlockingQueuedConnection);
+    return answer;
+  }
   QMessageBox::StandardButtons shown = QMessageBox::Ok;
   QMessageBox::Icon icon = QMessageBox::Information;
   switch (buttons) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/background_task.h"
 #include "framework/virtual_keys.h"
 #include "pdf/tam_pdf_engine.h"
 #include "pdf/tam_xpdf_raster.h"
@@ -31,7 +32,12 @@ CPDFView::CPDFView(QWidget* parent) : CTamView(parent) {
 CPDFView::~CPDFView() { doc_.RemoveObserver(this); }
 
 OpenResult CPDFView::OpenForm(const std::string& path) {
-  const OpenResult result = OpenFormFile(doc_, path, TamXPdf::DefaultEngine());
+  busy_ = true;
+  update();
+  const QString label = tr("Opening %1").arg(QString::fromLatin1(path));
+  const OpenResult result = RunWithProgressFor<OpenResult>(
+      window(), label, [&] { return OpenFormFile(doc_, path, TamXPdf::DefaultEngine()); });
+  busy_ = false;
   selection_.clear();
   imagePage_ = 0;
   page_ = IsDocumentOpen() ? 1 : 0;
@@ -43,7 +49,12 @@ OpenResult CPDFView::OpenForm(const std::string& path) {
 }
 
 Status CPDFView::SaveForm(bool overwriteReplaced) {
-  Status saved = SaveFormFile(doc_, overwriteReplaced);
+  busy_ = true;
+  const QString label = tr("Saving %1").arg(QString::fromLatin1(doc_.fileName));
+  Status saved =
+      RunWithProgressFor<Status>(window(), label, [&] { return SaveFormFile(doc_, overwriteReplaced); });
+  busy_ = false;
+  update();
   emit DocumentStateChanged();
   return saved;
 }
@@ -100,15 +111,38 @@ void CPDFView::CancelToolAction() {
   if (QWidget* grabber = QWidget::mouseGrabber(); grabber == this) releaseMouse();
 }
 
+void CPDFView::OnViewThread(std::function<void()> reaction) {
+  if (OnUserInterfaceThread()) {
+    reaction();
+    return;
+  }
+  // Reactions that arrive while the work is still going would read the form it is changing; the
+  // work's end brings the view up to date anyway.
+  QMetaObject::invokeMethod(
+      this,
+      [this, reaction = std::move(reaction)] {
+        if (!busy_) reaction();
+      },
+      Qt::QueuedConnection);
+}
+
 void CPDFView::DocumentReset() {
-  selection_.clear();
-  imagePage_ = 0;
-  emit DocumentStateChanged();
+  OnViewThread([this] {
+    selection_.clear();
+    imagePage_ = 0;
+    emit DocumentStateChanged();
+  });
+}
+
+void CPDFView::ModifiedChanged(bool) {
+  OnViewThread([this] { emit DocumentStateChanged(); });
 }
 
 void CPDFView::NotifyChanged() {
-  update();
-  emit DocumentStateChanged();
+  OnViewThread([this] {
+    update();
+    emit DocumentStateChanged();
+  });
 }
 
 QSize CPDFView::PagePixels() const {
@@ -176,6 +210,7 @@ const QImage& CPDFView::PageImage() {
 
 void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
   painter.fillRect(dirty, kDesk);
+  if (busy_) return;
   const QRect page = PageRect();
   if (page.isEmpty()) return;
   painter.fillRect(page.translated(kShadow, kShadow), QColor(0x50, 0x50, 0x50));

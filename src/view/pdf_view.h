@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,19 +82,24 @@ class CPDFView : public CTamView, private FormObserver {
 
  private:
   // FormObserver: every change to the form reaches the frame as one state change.
+  // An opening or a save runs in the background, so these may come from its thread: the view reacts
+  // on its own thread.
   void BoxAdded(const Field&) override { NotifyChanged(); }
   void BoxRemoved(int32_t, const std::string&) override { NotifyChanged(); }
   void BoxChanged(const Field&, BoxChange) override { NotifyChanged(); }
   void ScriptsChanged() override {}
   void DocumentReset() override;
-  void ModifiedChanged(bool) override { emit DocumentStateChanged(); }
+  void ModifiedChanged(bool) override;
   void NotifyChanged();
+  void OnViewThread(std::function<void()> reaction);
 
   void LayOut();
   const QImage& PageImage();
   QSize PagePixels() const;
 
   FormDocument doc_;
+  // While an opening or save works on doc_ in the background, painting shows only the desk.
+  bool busy_ = false;
   int page_ = 0;
   int displayMode_ = kDesignMode;
   bool locked_ = false;
