@@ -483,10 +483,15 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
   event->acceptProposedAction();
-  // Only the first file is taken; the drop ends before the opening asks anything.
-  const QString path = urls.front().toLocalFile();
+  // The drop ends before the opening asks anything.
   QMetaObject::invokeMethod(
-      this, [this, path] { OpenPath(path); }, Qt::QueuedConnection);
+      this, [this, urls] { OpenDroppedFiles(urls); }, Qt::QueuedConnection);
+}
+
+bool CMainFrame::OpenDroppedFiles(const QList<QUrl>& urls) {
+  // Only the first file is taken.
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return false;
+  return OpenPath(urls.front().toLocalFile());
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

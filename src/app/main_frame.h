@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ class CMainFrame : public CTamFrameWnd {
   void OnCommand(int command) override;
   // Opens a form file, or converts a plain PDF into one beside it and opens that.
   bool OpenPath(const QString& path);
+  // Opens the first of the files dropped on the window.
+  bool OpenDroppedFiles(const QList<QUrl>& urls);
   // Closes the open form, asking about unsaved changes first; false when the user cancelled.
   bool CloseForm();
   // Saves the open form; reports a failure and, when another program replaced the file, asks

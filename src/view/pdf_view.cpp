@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/background_task.h"
+#include "framework/tam_dc.h"
 #include "framework/virtual_keys.h"
 #include "pdf/tam_pdf_engine.h"
 #include "pdf/tam_xpdf_raster.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kDeskMargin = 24;  // grey around the page, in pixels
 constexpr int kShadow = 3;
-constexpr double kUnitsPerPoint = 10.0;
+constexpr int32_t kUnitsPerPoint = 10;
 const QColor kDesk(0x80, 0x80, 0x80);
 const QColor kBoxOutline(0x1f, 0x4e, 0xb4);
 
@@ -225,21 +226,20 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
   int32_t heightPt = 0;
   if (!TamXPdf::DefaultEngine().PageSize(doc_.pdfHandle.Get(), page_, widthPt, heightPt) || widthPt <= 0)
     return;
-  const double scale = static_cast<double>(page.width()) / (widthPt * kUnitsPerPoint);
-  const double pageHeightUnits = heightPt * kUnitsPerPoint;
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(kBoxOutline, 0));
-  painter.setBrush(Qt::NoBrush);
   const PageList* boxes = doc_.GetPageList(page_ - 1);
   if (!boxes) return;
+  CTamDC dc(painter);
+  dc.SetMapMode(MapMode::Anisotropic);
+  dc.SetWindowOrg(0, 0);
+  dc.SetWindowExt(widthPt * kUnitsPerPoint, heightPt * kUnitsPerPoint);
+  dc.SetViewportOrg(page.left(), page.top() + page.height());
+  dc.SetViewportExt(page.width(), -page.height());
+  dc.SelectPen(PenStyle::Solid, 0, kBoxOutline);
+  dc.SelectNullBrush();
   for (const auto& box : *boxes) {
     const Rect r = box->GetRect();
     if (r.right <= r.left || r.top <= r.bottom) continue;  // the hidden anchor box has no area
-    const int x1 = page.left() + static_cast<int>(r.left * scale + 0.5);
-    const int x2 = page.left() + static_cast<int>(r.right * scale + 0.5);
-    const int y1 = page.top() + static_cast<int>((pageHeightUnits - r.top) * scale + 0.5);
-    const int y2 = page.top() + static_cast<int>((pageHeightUnits - r.bottom) * scale + 0.5);
-    painter.drawRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
+    dc.Rectangle(r.left, r.top, r.right, r.bottom);
   }
 }
 

@@ -304,6 +304,53 @@ TEST_F(DesignerTest, TheOverridePdfTakesThePlaceOfTheFormsPdf) {
   EXPECT_TRUE(prompter_.messages.empty());
 }
 
+// The page shows on the grey desk, white, with each box's outline where its rectangle lies.
+TEST_F(DesignerTest, TheViewShowsThePageWithItsBoxes) {
+  FormDocument form;
+  form.ResetPages(1);
+  Text* box = AddText(form, 1, "box1_1");
+  form.SetBoxRect(box, Rect{1000, 6000, 3000, 5000});  // tenths of a point, y up from the bottom
+  const std::string path = folder_.File("Abcd1234.zip");
+  ASSERT_TRUE(test::WriteRubyFormFile(path, form));
+  CMainFrame* frame = Start({path});
+  ASSERT_NE(frame, nullptr);
+  CPDFView* view = frame->PdfView();
+  view->resize(900, 1300);
+  const QImage shot = view->grab().toImage();
+  const QRect page = view->PageRect();
+  ASSERT_FALSE(page.isEmpty());
+  const double scale = page.width() / 6120.0;
+  auto at = [&](double x, double y) {  // logical to device
+    return QPoint(page.left() + static_cast<int>(x * scale),
+                  page.top() + static_cast<int>((7920 - y) * scale));
+  };
+  const QColor desk = shot.pixelColor(2, 2);
+  EXPECT_EQ(desk, QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(shot.pixelColor(at(500, 7000)), QColor(Qt::white)) << "paper";
+  const QPoint inside = at(2000, 5500);
+  EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::white));
+  // The outline's left edge: blue on the box's left column, paper two pixels either side.
+  const QPoint left = at(1000, 5500);
+  bool outline = false;
+  for (int dx = -1; dx <= 1; ++dx) outline = outline || shot.pixelColor(left + QPoint(dx, 0)).blue() > 150;
+  EXPECT_TRUE(outline);
+  EXPECT_EQ(shot.pixelColor(left + QPoint(-3, 0)), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(left + QPoint(3, 0)), QColor(Qt::white));
+}
+
+// Only the first dropped file is taken; a plain PDF is made into a form beside it first.
+TEST_F(DesignerTest, ADroppedPdfIsConvertedAndOpened) {
+  CMainFrame* frame = Start({});
+  ASSERT_NE(frame, nullptr);
+  const std::string pdf = folder_.File("Dropped.pdf");
+  ASSERT_TRUE(test::WriteFile(pdf, fixtures::MakeMinimalPdf({{612, 792}, {612, 792}})));
+  const std::string other = MakeForm("Other.zip", 1);
+  ASSERT_TRUE(frame->OpenDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(pdf)),
+                                       QUrl::fromLocalFile(QString::fromStdString(other))}));
+  EXPECT_EQ(frame->PdfView()->Document().path, folder_.File("Dropped.zip"));
+  EXPECT_EQ(frame->PdfView()->PageCount(), 2);
+}
+
 TEST_F(DesignerTest, TheEFileDialogStoresOnlyWhatChanged) {
   CMainFrame* frame = Start({MakeForm("Abcd1234.zip", 1)});
   ASSERT_NE(frame, nullptr);
