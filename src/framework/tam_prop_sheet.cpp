@@ -70,8 +70,11 @@ bool CTamPropSheet::ApplyAll() {
 }
 
 void CTamPropSheet::OnInitDialog() {
-  if (startPage_ >= 0 && startPage_ < PageCount()) tabs_->setCurrentIndex(startPage_);
-  if (CTamPropPage* page = PageAt(tabs_->currentIndex())) page->OnSetActive();
+  // Changing the tab activates the start page through currentChanged; otherwise it is done here.
+  if (startPage_ >= 0 && startPage_ < PageCount() && startPage_ != tabs_->currentIndex())
+    tabs_->setCurrentIndex(startPage_);
+  else if (CTamPropPage* page = PageAt(tabs_->currentIndex()))
+    page->OnSetActive();
 }
 
 void CTamPropSheet::done(int result) {
