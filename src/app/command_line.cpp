@@ -82,18 +82,4 @@ StartupCommand ParseCommandLine(std::string line, const std::string& programName
   return command;
 }
 
-std::string RunModeWorkFolder(RunMode mode) {
-  switch (mode) {
-    case RunMode::Debug:
-      return TempRoot() + "quadratadebug/";
-    case RunMode::Sandbox:
-      return TempRoot() + "quadratasandbox/";
-    case RunMode::Train:
-      return TempRoot() + "quadratatrain/";
-    case RunMode::Normal:
-      break;
-  }
-  return TempRoot() + "quadrata/";
-}
-
 }  // namespace quadrata

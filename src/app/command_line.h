@@ -22,7 +22,4 @@ std::string BuildCommandLine(const std::string& argv0, const std::vector<std::st
 // it marks where the file argument begins.
 StartupCommand ParseCommandLine(std::string line, const std::string& programName);
 
-// The work folder of the run mode under the temporary root ("quadrata/", "quadratadebug/", ...).
-std::string RunModeWorkFolder(RunMode mode);
-
 }  // namespace quadrata

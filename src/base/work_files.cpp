@@ -107,19 +107,23 @@ int RemoveOrphanedFiles(const std::string& folder) {
   return removed;
 }
 
-std::string WorkFolder(RunMode mode) {
+std::string RunModeSuffix(RunMode mode) {
   switch (mode) {
     case RunMode::Debug:
-      return TempRoot() + "workdebug/";
+      return "debug";
     case RunMode::Sandbox:
-      return TempRoot() + "worksandbox/";
+      return "sandbox";
     case RunMode::Train:
-      return TempRoot() + "worktrain/";
+      return "train";
     case RunMode::Normal:
       break;
   }
-  return TempRoot() + "work/";
+  return "";
 }
+
+std::string WorkFolder(RunMode mode) { return TempRoot() + "work" + RunModeSuffix(mode) + "/"; }
+
+std::string RunModeWorkFolder(RunMode mode) { return TempRoot() + "quadrata" + RunModeSuffix(mode) + "/"; }
 
 std::string WorkFolderCon(RunMode mode) {
   std::string plain = WorkFolder(mode);

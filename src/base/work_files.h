@@ -40,6 +40,11 @@ int RemoveOrphanedFiles(const std::string& folder);
 // same with "-CON" for the outside tools.
 std::string WorkFolder(RunMode mode);
 std::string WorkFolderCon(RunMode mode);
+// The run mode's own folder under the temporary folder ("quadrata/", "quadratadebug/", ...), where the
+// designer looks for override PDFs.
+std::string RunModeWorkFolder(RunMode mode);
+// What the run mode adds to a folder name: "", "debug", "sandbox" or "train".
+std::string RunModeSuffix(RunMode mode);
 
 // True when `name` can be used as one file name inside a folder: not empty, not "." or "..", no "/" or
 // "\\", no control characters, at most 200 bytes. Names taken from a form's content must pass this
