@@ -27,6 +27,7 @@
 #include "model/prompter.h"
 #include "scripts/js/js_script_files.h"
 #include "scripts/ruby/ruby_script_files.h"
+#include "view/page_thumbnails.h"
 #include "view/pdf_view.h"
 
 namespace quadrata {
@@ -50,7 +51,10 @@ bool IsPlainPdf(const QString& path) {
 }  // namespace
 
 CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
-    : CTamFrameWnd(parent), startup_(std::move(startup)), view_(new CPDFView(this)) {
+    : CTamFrameWnd(parent),
+      startup_(std::move(startup)),
+      view_(new CPDFView(this)),
+      pages_(new CPageThumbnails(this)) {
   setObjectName(QStringLiteral("mainFrame"));
   setWindowTitle(QString::fromLatin1(kTitle));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quadrata.svg")));
@@ -61,12 +65,20 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
   CreateMenus();
   CreatePalettes();
   ConfigureFromSettings();
+  addDockWidget(Qt::LeftDockWidgetArea, pages_);
+  connect(pages_, &CPageThumbnails::PageActivated, this, [this](int page) {
+    view_->DeselectAll();
+    view_->GoToPage(page);
+  });
   connect(view_, &CPDFView::PageChanged, this, [this](int page, int count) {
     UpdatePageStatus(page, count);
+    UpdatePagesDock();
+    pages_->SetCurrentPage(page);
     UpdateCommandStates();
   });
   connect(view_, &CPDFView::DocumentStateChanged, this, [this] {
     UpdateTitle();
+    UpdatePagesDock();
     UpdateCommandStates();
   });
   UpdateTitle();
@@ -244,6 +256,14 @@ void CMainFrame::UpdateTitle() {
   StatusWnd()->SetText(0, QString::fromLatin1(doc.path));
   const QFileInfo file(QString::fromLatin1(doc.path));
   StatusWnd()->SetText(2, file.exists() ? QLocale().formattedDataSize(file.size()) : QString());
+}
+
+void CMainFrame::UpdatePagesDock() {
+  const uint32_t handle = view_->IsDocumentOpen() ? view_->Document().pdfHandle.Get() : 0;
+  if (handle == pagesHandle_ && pages_->Count() == view_->PageCount()) return;
+  pagesHandle_ = handle;
+  pages_->ShowDocument(handle, handle ? view_->PageCount() : 0);
+  pages_->SetCurrentPage(view_->CurrentPage());
 }
 
 void CMainFrame::UpdatePageStatus(int page, int pageCount) {

@@ -18,6 +18,7 @@ class QMenu;
 namespace quadrata {
 
 class CPDFView;
+class CPageThumbnails;
 
 // What start-up hands the frame: the run mode, the instance identifier, the configuration record.
 struct StartupState {
@@ -40,6 +41,7 @@ class CMainFrame : public CTamFrameWnd {
   ~CMainFrame() override;
 
   CPDFView* PdfView() const { return view_; }
+  CPageThumbnails* Pages() const { return pages_; }
   const StartupState& Startup() const { return startup_; }
 
   void OnCommand(int command) override;
@@ -74,6 +76,7 @@ class CMainFrame : public CTamFrameWnd {
   void Run(const CommandSpec& spec, int command);
   void UpdateTitle();
   void UpdatePageStatus(int page, int pageCount);
+  void UpdatePagesDock();
   CommandContext Context() const;
 
   void ToggleLock();
@@ -89,6 +92,8 @@ class CMainFrame : public CTamFrameWnd {
 
   StartupState startup_;
   CPDFView* view_;
+  CPageThumbnails* pages_;
+  uint32_t pagesHandle_ = 0;         // the PDF the "Pages" dock shows
   std::map<int, QAction*> actions_;  // by every command number of its row
   std::vector<std::pair<QAction*, const CommandSpec*>> rows_;
   std::vector<QMenu*> menus_;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSettings>
 #include <QTest>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "model/prompter.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/temp_folder.h"
+#include "view/page_thumbnails.h"
 #include "view/pdf_view.h"
 
 namespace quadrata {
@@ -103,6 +105,25 @@ TEST_F(DesignerTest, StartsOnTheFormOfTheCommandLine) {
 
   frame->PdfView()->Document().MarkDirty();
   EXPECT_EQ(ShownTitle(*frame), "Abcd1234.zip* - Quadrata 7.01") << "the title follows the document";
+}
+
+// The "Pages" dock fills in its pictures in the background; a click on one goes to that page.
+TEST_F(DesignerTest, ThePagesDockShowsEveryPageAndGoesToTheOneClicked) {
+  CMainFrame* frame = Start({MakeForm("Abcd1234.zip", 3)});
+  ASSERT_NE(frame, nullptr);
+  CPageThumbnails* pages = frame->Pages();
+  EXPECT_EQ(pages->Count(), 3);
+  for (int i = 0; i < 500 && pages->Rendered() < 3; ++i) QTest::qWait(10);
+  EXPECT_EQ(pages->Rendered(), 3);
+  auto* list = pages->findChild<QListWidget*>();
+  ASSERT_NE(list, nullptr);
+  const QRect second = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  EXPECT_EQ(frame->PdfView()->CurrentPage(), 2);
+  EXPECT_EQ(Status(*frame, 1), "Page 2 of 3");
+
+  frame->OnCommand(965);
+  EXPECT_EQ(pages->Count(), 0) << "closing the form empties the dock";
 }
 
 TEST_F(DesignerTest, OnAOnePageFormEveryPageButtonStaysOff) {
