@@ -49,6 +49,11 @@ enum class CommandAction {
   EndTagging,
   EFile,
   About,
+  ViewCommand,  // zoom, fit and the page keys: the page view's own
+  ToggleGrid,
+  Crosshair,
+  TextAlignTicks,  // the view-wide switch that lets marked boxes show their ticks
+  FillStyle,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the
@@ -116,6 +121,12 @@ enum CommandId : int {
   kCmdPaletteNext = 5020,
   kCmdPaletteLast = 5030,
   kCmdTextAlignTicks = 6092,
+  kCmdShowGrid = 176,
+  kCmdCrosshair = 990,
+  kCmdFillStyle0 = 40115,
+  kCmdFillStyle1 = 40120,
+  kCmdFillStyle2 = 40125,
+  kCmdFillStyle3 = 40126,
   kCmdLabelStyle0 = 40130,
   kCmdLabelStyle1 = 40132,
   kCmdLabelStyle2 = 40134,

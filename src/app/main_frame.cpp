@@ -76,6 +76,8 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
     pages_->SetCurrentPage(page);
     UpdateCommandStates();
   });
+  connect(view_, &CPDFView::StatusText, this,
+          [this](int pane, const QString& text) { StatusWnd()->SetText(pane, text); });
   connect(view_, &CPDFView::DocumentStateChanged, this, [this] {
     UpdateTitle();
     UpdatePagesDock();
@@ -98,6 +100,7 @@ void CMainFrame::CreateActions() {
   toolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   auto* modeGroup = new QActionGroup(this);
   auto* labelGroup = new QActionGroup(this);
+  auto* fillGroup = new QActionGroup(this);
   for (const CommandSpec& spec : CommandTable()) {
     const QString text = QString::fromLatin1(spec.text);
     auto* action = new QAction(CommandIcon(spec.icon, PlainText(spec.text)), text, this);
@@ -126,7 +129,14 @@ void CMainFrame::CreateActions() {
         labelGroup->addAction(action);
         break;
       case CommandAction::GridMargin:
+      case CommandAction::ToggleGrid:
+      case CommandAction::Crosshair:
+      case CommandAction::TextAlignTicks:
         action->setCheckable(true);
+        break;
+      case CommandAction::FillStyle:
+        action->setCheckable(true);
+        fillGroup->addAction(action);
         break;
       default:
         break;
@@ -172,7 +182,14 @@ void CMainFrame::ConfigureFromSettings() {
   AppSettings settings;
   view_->SetLocked(settings.ReadDword(setting::kLockFields) != 0);
   labelStyle_ = static_cast<int>(settings.ReadDword(setting::kViewFieldIdState));
+  view_->SetLabelStyle(labelStyle_);
   view_->SetToolIndex(kSelectTool);
+  view_->SetUnits(settings.ReadDword(setting::kUnits),
+                  static_cast<int32_t>(settings.ReadDword(setting::kGridCharacters)),
+                  static_cast<int32_t>(settings.ReadDword(setting::kGridLines)),
+                  settings.ReadSignedDword(setting::kGridOffset));
+  view_->SetTextAlign(false, settings.ReadDword(setting::kTextAlignExtendType),
+                      static_cast<int32_t>(settings.ReadDword(setting::kTextAlignCharacters)));
   if (CTamToolbar* lock = Toolbar(kLockToolbar))
     lock->SetImagePair(kCmdLock,
                        CommandIcon(view_->IsLocked() ? "object-locked" : "object-unlocked", "Lock"));
@@ -219,6 +236,10 @@ void CMainFrame::UpdateCommandStates() {
       case CommandAction::StartTagging:
         enabled = enabled && !tagging_;
         break;
+      case CommandAction::ViewCommand:
+      case CommandAction::ToggleGrid:
+        enabled = enabled && context.documentOpen;
+        break;
       case CommandAction::EndTagging:
         enabled = enabled && tagging_;
         break;
@@ -237,6 +258,11 @@ void CMainFrame::UpdateCommandStates() {
   static constexpr int kLabelCommands[] = {kCmdLabelStyle0, kCmdLabelStyle1, kCmdLabelStyle2};
   Action(kLabelCommands[std::clamp(labelStyle_, 0, 2)])->setChecked(true);
   Action(kCmdGridMargin)->setChecked(gridMargin_);
+  Action(kCmdShowGrid)->setChecked(view_->ShowGrid());
+  Action(kCmdCrosshair)->setChecked(view_->Crosshair());
+  Action(kCmdTextAlignTicks)->setChecked(view_->TextAlignAllowed());
+  static constexpr int kFillCommands[] = {kCmdFillStyle0, kCmdFillStyle1, kCmdFillStyle2, kCmdFillStyle3};
+  Action(kFillCommands[std::clamp(fillStyle_, 0, 3)])->setChecked(true);
   // Outside design only the display-mode palette stays usable.
   for (CTamToolbar* toolbar : Toolbars()) toolbar->setEnabled(design || toolbar->Id() == kRunModeToolbar);
 }
@@ -254,8 +280,7 @@ void CMainFrame::UpdateTitle() {
   setWindowTitle(QString::fromLatin1(doc.fileName) + QStringLiteral("[*] - ") + QString::fromLatin1(kTitle));
   setWindowModified(doc.IsDirty());
   StatusWnd()->SetText(0, QString::fromLatin1(doc.path));
-  const QFileInfo file(QString::fromLatin1(doc.path));
-  StatusWnd()->SetText(2, file.exists() ? QLocale().formattedDataSize(file.size()) : QString());
+  StatusWnd()->SetText(2, view_->FileBloatText());
 }
 
 void CMainFrame::UpdatePagesDock() {
@@ -345,6 +370,29 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::GridMargin:
       gridMargin_ = !gridMargin_;
       SetViewInset(gridMargin_ ? kGridMarginInset : 0, gridMargin_ ? kGridMarginInset : 0);
+      view_->SetGridNumbersSuppressed(gridMargin_);
+      return;
+    case CommandAction::ViewCommand:
+      view_->ViewCommand(command);
+      return;
+    case CommandAction::ToggleGrid:
+      view_->SetShowGrid(!view_->ShowGrid());
+      return;
+    case CommandAction::Crosshair:
+      view_->SetCrosshair(!view_->Crosshair());
+      return;
+    case CommandAction::TextAlignTicks: {
+      AppSettings settings;
+      view_->SetTextAlign(!view_->TextAlignAllowed(), settings.ReadDword(setting::kTextAlignExtendType),
+                          static_cast<int32_t>(settings.ReadDword(setting::kTextAlignCharacters)));
+      return;
+    }
+    case CommandAction::FillStyle:
+      fillStyle_ = command == kCmdFillStyle0   ? 0
+                   : command == kCmdFillStyle1 ? 1
+                   : command == kCmdFillStyle2 ? 2
+                                               : 3;
+      view_->SetFillStyle(fillStyle_);
       return;
     case CommandAction::Lock:
       ToggleLock();
@@ -367,7 +415,7 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::LabelStyle:
       labelStyle_ = command == kCmdLabelStyle0 ? 0 : command == kCmdLabelStyle1 ? 1 : 2;
       AppSettings().WriteDword(setting::kViewFieldIdState, static_cast<uint32_t>(labelStyle_));
-      view_->update();
+      view_->SetLabelStyle(labelStyle_);
       return;
     case CommandAction::StartTagging:
       view_->CancelToolAction();

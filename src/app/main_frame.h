@@ -100,6 +100,7 @@ class CMainFrame : public CTamFrameWnd {
   bool gridMargin_ = false;
   bool tagging_ = false;
   int labelStyle_ = 0;
+  int fillStyle_ = 0;
   // Pressed states kept while a display mode other than design is shown.
   std::map<int, bool> rememberedPressed_;
   bool openedFromCommandLine_ = false;

@@ -9,8 +9,10 @@ CTamView::CTamView(QWidget* parent)
     : CTamWindow(parent),
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
       vertical_(new QScrollBar(Qt::Vertical, this)) {
-  horizontal_->hide();
-  vertical_->hide();
+  // The bars stay in place and are only disabled when the page fits: bars that came and went would
+  // change the client size and with it the zoom that fits.
+  horizontal_->setEnabled(false);
+  vertical_->setEnabled(false);
   connect(horizontal_, &QScrollBar::actionTriggered, this, [this](int action) {
     // actionTriggered comes before the bar moves; the handler wants the position it moves to.
     OnHScroll(action, horizontal_->sliderPosition());
@@ -25,18 +27,18 @@ QScrollBar* CTamView::Bar(Qt::Orientation orientation) const {
 
 QRect CTamView::ClientRect() const {
   QRect area = rect();
-  if (vertical_->isVisibleTo(this)) area.setRight(area.right() - vertical_->sizeHint().width());
-  if (horizontal_->isVisibleTo(this)) area.setBottom(area.bottom() - horizontal_->sizeHint().height());
+  area.setRight(area.right() - vertical_->sizeHint().width());
+  area.setBottom(area.bottom() - horizontal_->sizeHint().height());
   return area;
 }
 
 void CTamView::SetScrollRange(Qt::Orientation orientation, int maximum, int page) {
   QScrollBar* bar = Bar(orientation);
+  const QSignalBlocker quiet(bar);
   bar->setRange(0, std::max(0, maximum));
   bar->setPageStep(std::max(1, page));
-  bar->setSingleStep(std::max(1, page / 20));
-  bar->setVisible(maximum > 0);
-  PlaceBars();
+  bar->setSingleStep(std::max(1, page / 10));
+  bar->setEnabled(maximum > 0);
 }
 
 void CTamView::SetScrollPos(Qt::Orientation orientation, int position) {
@@ -56,9 +58,8 @@ void CTamView::resizeEvent(QResizeEvent* event) {
 void CTamView::PlaceBars() {
   const int thickV = vertical_->sizeHint().width();
   const int thickH = horizontal_->sizeHint().height();
-  const bool both = vertical_->isVisibleTo(this) && horizontal_->isVisibleTo(this);
-  vertical_->setGeometry(width() - thickV, 0, thickV, height() - (both ? thickH : 0));
-  horizontal_->setGeometry(0, height() - thickH, width() - (both ? thickV : 0), thickH);
+  vertical_->setGeometry(width() - thickV, 0, thickV, height() - thickH);
+  horizontal_->setGeometry(0, height() - thickH, width() - thickV, thickH);
 }
 
 }  // namespace quadrata

@@ -16,10 +16,10 @@ class CTamView : public CTamWindow {
  public:
   explicit CTamView(QWidget* parent = nullptr);
 
-  // The area left for drawing: the window less the visible scroll bars, in device pixels.
+  // The area left for drawing: the window less the scroll bars, in device pixels.
   QRect ClientRect() const;
 
-  // Range [0, maximum] with `page` visible; a range that fits in the page hides the bar.
+  // Positions 0..maximum with `page` visible; a bar with nothing to scroll is disabled.
   void SetScrollRange(Qt::Orientation orientation, int maximum, int page);
   void SetScrollPos(Qt::Orientation orientation, int position);
   int ScrollPos(Qt::Orientation orientation) const;

@@ -21,7 +21,16 @@ int32_t GcdBySubtraction(int32_t a, int32_t b);
 enum UnitsMode : uint32_t { kUnitsPoints = 1001, kUnitsInches = 1002, kUnitsGrid = 1003 };
 
 // The platform's scroll requests; for the horizontal bar "up" is left and "top" is the left end.
-enum class ScrollRequest { kLineUp, kLineDown, kPageUp, kPageDown, kThumbPosition, kThumbTrack, kTop, kBottom };
+enum class ScrollRequest {
+  kLineUp,
+  kLineDown,
+  kPageUp,
+  kPageDown,
+  kThumbPosition,
+  kThumbTrack,
+  kTop,
+  kBottom
+};
 
 // One scroll bar as the page view sets it: range minimum..maximum, page size and position. The position
 // is kept within minimum..maximum - page + 1, as the platform's scroll bar keeps it.

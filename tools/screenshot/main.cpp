@@ -1,6 +1,7 @@
 // quadrata-shots FORM OUT_DIR: starts the designer on FORM as `quadrata FORM` does and writes PNG
-// screenshots of it into OUT_DIR: the main window, the File menu open, and the Edit palette dragged to
-// the left side. Run under a real X server (scripts/screenshot.sh uses Xvfb) so menus are windows.
+// screenshots of it into OUT_DIR: the main window, the File menu open, the Edit palette dragged to the
+// left side, and the whole page in each of the five display modes. Run under a real X server
+// (scripts/screenshot.sh uses Xvfb) so menus are windows.
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -56,6 +57,24 @@ int main(int argc, char** argv) {
   if (quadrata::CTamToolbar* edit = frame->Toolbar(14000)) frame->addToolBar(Qt::LeftToolBarArea, edit);
   Settle(500);
   ok = Shoot(outDir + "/palette-moved.png") && ok;
+  frame->addToolBar(Qt::TopToolBarArea, frame->Toolbar(14000));
+
+  // The whole page in each display mode.
+  frame->OnCommand(6030);
+  const struct {
+    int command;
+    const char* name;
+  } modes[] = {{4001, "mode-design"},
+               {4000, "mode-field-walk"},
+               {4002, "mode-validation"},
+               {4003, "mode-fonts"},
+               {4004, "mode-justification"}};
+  for (const auto& mode : modes) {
+    frame->OnCommand(mode.command);
+    Settle(700);
+    ok = Shoot(outDir + "/" + mode.name + ".png") && ok;
+  }
+  frame->OnCommand(4001);
   app.ExitInstance();
   return ok ? 0 : 1;
 }
