@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +23,11 @@ namespace {
 // Far enough that no text reaches the far side of a rectangle opened from its anchor.
 constexpr int32_t kFar = 100000;
 constexpr int32_t kDefaultFontSize = 10;
+// Sizes beyond any page are drawn at this size, which keeps every logical length inside 32 bits.
+constexpr int32_t kLargestFontSize = 1000;
+constexpr int32_t kMostTickCharacters = 1000;
+// A box without a face name is drawn, and measured, in the face the forms use most.
+const char* const kDefaultFace = "Arial";
 // A rotated text larger than this (at an absurd zoom) is not drawn rather than allocating without bound.
 constexpr qint64 kMaxTextImagePixels = qint64{32} << 20;
 
@@ -61,8 +67,10 @@ class BoxFrame {
         bottom_(std::min(rect.top, rect.bottom)) {}
 
   bool Sideways() const { return rotation_ == 90 || rotation_ == 270; }
-  int32_t Length() const { return Sideways() ? top_ - bottom_ : right_ - left_; }
-  int32_t Depth() const { return Sideways() ? right_ - left_ : top_ - bottom_; }
+  int64_t Width() const { return int64_t{right_} - left_; }
+  int64_t Height() const { return int64_t{top_} - bottom_; }
+  int64_t Length() const { return Sideways() ? Height() : Width(); }
+  int64_t Depth() const { return Sideways() ? Width() : Height(); }
 
   DcPoint Map(int64_t s, int64_t t) const {
     const auto at = [](int64_t value) { return static_cast<int32_t>(value); };
@@ -79,7 +87,7 @@ class BoxFrame {
   }
 
   Anchor AnchorFor(Align align, bool baseline) const {
-    const int32_t along = align == Align::Left ? 0 : align == Align::Right ? Length() : Length() / 2;
+    const int64_t along = align == Align::Left ? 0 : align == Align::Right ? Length() : Length() / 2;
     return {Map(along, 0), align, baseline, rotation_};
   }
 
@@ -101,8 +109,8 @@ struct BoxFont {
 
 // A size of 0 or less is "not set", drawn at the model's default size.
 BoxFont MakeFont(const std::string& face, int32_t size, bool bold, bool italic, int32_t scale) {
-  const int32_t points = size > 0 ? size : kDefaultFontSize;
-  return {face, points, points * scale, bold, italic};
+  const int32_t points = size > 0 ? std::min(size, kLargestFontSize) : kDefaultFontSize;
+  return {face.empty() ? kDefaultFace : face, points, points * std::clamp(scale, 1, 100), bold, italic};
 }
 
 void SelectBoxFont(CTamDC& dc, const BoxFont& font) {
@@ -277,8 +285,9 @@ int32_t TickOffset(int32_t fontBoxLeft, int32_t points) {
 // Ticks in the current pen, turned with the text.
 void DrawTextAlignTicks(CTamDC& dc, const BoxFrame& frame, const FontMetricsEntry& metrics,
                         const BoxFont& font, uint32_t bits, int32_t characters) {
-  const int64_t along = int64_t{characters} * AdvanceOrX(metrics, 'X');
-  const int64_t across = int64_t{characters} * font.height;
+  const int64_t count = std::clamp(characters, 0, kMostTickCharacters);
+  const int64_t along = count * AdvanceOrX(metrics, 'X');
+  const int64_t across = count * font.height;
   const int64_t length = frame.Length();
   const int64_t depth = frame.Depth();
   if (bits & kTickBeyondEnd)
@@ -521,9 +530,10 @@ void PaintBox(CTamDC& dc, FontMetricsCache& metrics, const Field& field, const B
         const BoxFont font =
             MakeFont(text->fontName, text->fontSize, text->bold, text->italic, kPointsToLogical);
         const FontMetricsEntry& entry = MetricsOf(metrics, font);
-        const std::string sample = SampleText(
-            settings.fillStyle, text->data, text->justification, text->rect.right - text->rect.left,
-            [&entry](unsigned char byte) { return AdvanceOrX(entry, byte); });
+        const std::string sample =
+            SampleText(settings.fillStyle, text->data, text->justification,
+                       static_cast<int32_t>(std::min<int64_t>(BoxFrame(text->rect, 0).Width(), INT32_MAX)),
+                       [&entry](unsigned char byte) { return AdvanceOrX(entry, byte); });
         DrawSample(dc, metrics, *text, sample, kPointsToLogical);
       } else if (IsQrCode(barcode)) {
         DrawQrSymbol(dc, *barcode);

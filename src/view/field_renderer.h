@@ -54,6 +54,9 @@ QColor JustificationColor(int32_t justification);
 // True for the counter box, which no display mode draws.
 bool IsCounterBox(const Field& field);
 
+// Every drawing of a box uses its own font: a box without a face name is drawn in "Arial", one without
+// a size (0 or less) at 10 points.
+
 // Design mode's drawing of one box (also used over printed pages, with no text-align ticks): outline
 // and label in the justification colour, check-box or multi-line mark, and the text-align ticks of
 // textAlignBits (kTick*) reaching textAlignChars characters beyond the box. scale is kPointsToLogical;

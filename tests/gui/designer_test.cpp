@@ -16,6 +16,7 @@
 #include "app/quadrata_app.h"
 #include "dialogs/efile_dialog.h"
 #include "fixtures/minimal_pdf.h"
+#include "gui/designer_fixture.h"
 #include "model/prompter.h"
 #include "support/ruby_form_fixtures.h"
 #include "support/temp_folder.h"
@@ -26,58 +27,6 @@ namespace quadrata {
 namespace {
 
 using test::AddText;
-
-class DesignerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
-    std::filesystem::create_directories(folder_.File("tmp"));
-    ASSERT_TRUE(
-        test::WriteFile(folder_.File("config.ini"), "[PATHS]\nTempRoot=" + folder_.File("tmp") + "\n"));
-    setenv("QUADRATA_CONFIG", folder_.File("config.ini").c_str(), 1);
-  }
-
-  // Starts the designer as `quadrata ARGS...` would be started.
-  CMainFrame* Start(const std::vector<std::string>& args) {
-    args_ = {"/usr/bin/quadrata"};
-    args_.insert(args_.end(), args.begin(), args.end());
-    argv_.clear();
-    for (std::string& arg : args_) argv_.push_back(arg.data());
-    argv_.push_back(nullptr);
-    argc_ = static_cast<int>(args_.size());
-    app_ = std::make_unique<CQuadrata>(argc_, argv_.data());
-    app_->UsePrompter(&prompter_);
-    if (!app_->InitInstance()) return nullptr;
-    return app_->Frame();
-  }
-
-  // A Ruby form file of `pages` pages with one text box on each.
-  std::string MakeForm(const std::string& name, int pages) {
-    FormDocument doc;
-    doc.ResetPages(pages);
-    for (int page = 1; page <= pages; ++page) AddText(doc, page, "box" + std::to_string(page) + "_1");
-    const std::string path = folder_.File(name);
-    EXPECT_TRUE(test::WriteRubyFormFile(path, doc));
-    return path;
-  }
-
-  static std::string ShownTitle(const CMainFrame& frame) {
-    QString title = frame.windowTitle();
-    return title.replace(QStringLiteral("[*]"), frame.isWindowModified() ? QStringLiteral("*") : QString())
-        .toStdString();
-  }
-  static std::string Status(const CMainFrame& frame, int part) {
-    return frame.StatusWnd()->Text(part).toStdString();
-  }
-  static bool Enabled(const CMainFrame& frame, int command) { return frame.Action(command)->isEnabled(); }
-
-  test::TempFolder folder_;
-  RecordingPrompter prompter_;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
-  int argc_ = 0;
-  std::unique_ptr<CQuadrata> app_;
-};
 
 TEST_F(DesignerTest, StartsOnTheFormOfTheCommandLine) {
   const std::string path = MakeForm("Abcd1234.zip", 3);
