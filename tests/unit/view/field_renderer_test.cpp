@@ -21,14 +21,21 @@ namespace {
 constexpr int kWidth = 612;
 constexpr int kHeight = 792;
 
-// Fonts need an application object; it is never destroyed, as Qt's teardown at exit would crash.
-[[maybe_unused]] const bool kAppCreated = [] {
-  static int argc = 1;
-  static char name[] = "field_renderer_test";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QGuiApplication(argc, argv);
-  return app != nullptr;
-}();
+// Fonts need an application object. It is made when the tests run (listing them needs no display) and
+// never destroyed, as Qt's teardown at exit would crash.
+class GuiEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "field_renderer_test";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QGuiApplication(argc, argv);
+    ASSERT_NE(app, nullptr);
+  }
+};
+
+[[maybe_unused]] testing::Environment* const kGuiEnvironment =
+    testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
