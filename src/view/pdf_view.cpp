@@ -18,6 +18,7 @@ namespace quadrata {
 namespace {
 
 constexpr int kShadow = 3;
+constexpr size_t kRecentImages = 4;
 const QColor kDesk(0x80, 0x80, 0x80);
 const QColor kShadowColour(0x50, 0x50, 0x50);
 // Labels and marks reach beyond a box's rectangle; a repaint of a changed box covers this much more.
@@ -60,6 +61,8 @@ CPDFView::CPDFView(QWidget* parent)
   connect(rasterizer_, &PageRasterizer::Rasterized, this,
           [this](int, int page, uint64_t request, const QImage& image) {
             if (request != wantedImage_ || image.isNull()) return;
+            recentImages_.insert(recentImages_.begin(), CachedImage{page, wantedDpi_, image});
+            if (recentImages_.size() > kRecentImages) recentImages_.pop_back();
             pageImage_ = image;
             pageImage_.setDevicePixelRatio(devicePixelRatioF());
             imagePage_ = page;
@@ -92,6 +95,7 @@ void CPDFView::StartDocument() {
   walkBox_ = nullptr;
   pageImage_ = QImage();
   imagePage_ = 0;
+  recentImages_.clear();
   rasterizer_->CancelAll();
   size_t size = 0;
   pdfReferenceSize_ = IsDocumentOpen() && TamXPdf::GetPDFBuffer(doc_.pdfHandle.Get(), nullptr, size)
@@ -128,6 +132,7 @@ Status CPDFView::ReplacePdf(const std::string& pdfPath) {
     const int page = CurrentPage();
     pageImage_ = QImage();
     imagePage_ = 0;
+    recentImages_.clear();
     geometry_.OpenDocument(doc_.PageCount());
     const QRect client = ClientRect();
     geometry_.Resize(client.width(), client.height());
@@ -232,6 +237,18 @@ void CPDFView::RequestRender() {
   // the geometry stays in logical pixels.
   wantedPage_ = geometry_.CurrentPage();
   wantedDpi_ = geometry_.RasterDpi() * devicePixelRatioF();
+  for (const CachedImage& recent : recentImages_) {
+    if (recent.page != wantedPage_ || recent.dpi != wantedDpi_) continue;
+    // Still valid: nothing to rasterise. An answer still under way for another page is dropped.
+    rasterizer_->CancelAll();
+    wantedImage_ = 0;
+    pageImage_ = recent.image;
+    pageImage_.setDevicePixelRatio(devicePixelRatioF());
+    imagePage_ = wantedPage_;
+    imageDpi_ = wantedDpi_;
+    emit PageImageReady();
+    return;
+  }
   wantedImage_ = rasterizer_->Request(doc_.pdfHandle.Get(), wantedPage_, wantedDpi_);
 }
 

@@ -175,6 +175,13 @@ class CPDFView : public CTamView, private FormObserver {
   QImage pageImage_;
   int imagePage_ = 0;
   double imageDpi_ = 0;
+  // The last few page images, so that going back to a page shows it at once.
+  struct CachedImage {
+    int page;
+    double dpi;
+    QImage image;
+  };
+  std::vector<CachedImage> recentImages_;
   int64_t pdfReferenceSize_ = 0;
   // Where each box was last drawn, so that a change repaints the place it leaves as well.
   std::unordered_map<std::string, QRect> drawnAt_;

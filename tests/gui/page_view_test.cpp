@@ -78,6 +78,20 @@ TEST_F(PageViewTest, PageKeysScrollAndTurnPages) {
   EXPECT_GT(view->Geometry().ZoomFactor(), zoom);
 }
 
+// A page seen a moment ago is shown again at once; a new zoom asks for a new image.
+TEST_F(PageViewTest, GoingBackToAPageRasterisesNothingStillValid) {
+  CPDFView* view = Open(2);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitForImage(view));
+  frame_->OnCommand(5020);
+  ASSERT_TRUE(WaitForImage(view));
+  frame_->OnCommand(5000);
+  EXPECT_TRUE(view->HasCurrentPageImage()) << "page 1's image was kept";
+  frame_->OnCommand(6000);
+  EXPECT_FALSE(view->HasCurrentPageImage()) << "a new zoom needs a new image";
+  EXPECT_TRUE(WaitForImage(view));
+}
+
 // Each display mode paints its boxes its own way; the counter box is never drawn.
 TEST_F(PageViewTest, DisplayModesPaintTheirColours) {
   FormDocument form;
