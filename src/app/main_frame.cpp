@@ -72,15 +72,16 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
   });
   connect(view_, &CPDFView::PageChanged, this, [this](int page, int count) {
     UpdatePageStatus(page, count);
-    UpdatePagesDock();
     pages_->SetCurrentPage(page);
     UpdateCommandStates();
   });
+  // The thumbnails start once the page itself is on screen, so that they never compete with it.
+  connect(view_, &CPDFView::PageImageReady, this, &CMainFrame::UpdatePagesDock);
   connect(view_, &CPDFView::StatusText, this,
           [this](int pane, const QString& text) { StatusWnd()->SetText(pane, text); });
   connect(view_, &CPDFView::DocumentStateChanged, this, [this] {
     UpdateTitle();
-    UpdatePagesDock();
+    if (!view_->IsDocumentOpen()) UpdatePagesDock();
     UpdateCommandStates();
   });
   UpdateTitle();

@@ -121,9 +121,17 @@ void CTamDC::Polyline(std::span<const DcPoint> points) {
 }
 
 void CTamDC::FillFrame(const QRect& box, int width, const QColor& color) {
-  // Filled rather than stroked, so that the outline lands on exactly the pixels inside the box.
-  QRegion frame = QRegion(box).subtracted(QRegion(box.adjusted(width, width, -width, -width)));
-  for (const QRect& part : frame) painter_.fillRect(part, color);
+  // Filled rather than stroked, so that the outline lands on exactly the pixels inside the box; four
+  // bands, as a region subtraction per box costs more than the drawing itself.
+  if (2 * width >= box.width() || 2 * width >= box.height()) {
+    painter_.fillRect(box, color);
+    return;
+  }
+  const int inner = box.height() - 2 * width;
+  painter_.fillRect(QRect(box.left(), box.top(), box.width(), width), color);
+  painter_.fillRect(QRect(box.left(), box.bottom() - width + 1, box.width(), width), color);
+  painter_.fillRect(QRect(box.left(), box.top() + width, width, inner), color);
+  painter_.fillRect(QRect(box.right() - width + 1, box.top() + width, width, inner), color);
 }
 
 void CTamDC::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -196,12 +204,15 @@ int32_t CTamDC::DrawText(const QString& text, const DcRect& rect, uint32_t flags
   QRect box = DeviceRect(rect);
   int qtFlags = QtTextFlags(flags);
   painter_.setFont(RealizedFont());
-  QRect extent = painter_.boundingRect(box, qtFlags, text);
+  QRect extent;
+  // The background needs the extent before the text; without one, drawing tells the extent itself and
+  // the text is laid out once.
   if (bkMode_ == BkMode::Opaque) {
+    extent = painter_.boundingRect(box, qtFlags, text);
     painter_.fillRect((flags & kDtNoClip) ? extent : extent.intersected(box), bkColor_);
   }
   painter_.setPen(textColor_);
-  painter_.drawText(box, qtFlags, text);
+  painter_.drawText(box, qtFlags, text, bkMode_ == BkMode::Opaque ? nullptr : &extent);
   return mapping_.ScaleHeightToLogical(extent.height());
 }
 

@@ -1,6 +1,7 @@
 #include "model/form_document.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace quadrata {
 
@@ -101,6 +102,19 @@ Field* FormDocument::AppendBox(int32_t page, std::unique_ptr<Field> box) {
   return appended;
 }
 
+Field* FormDocument::InsertBox(int32_t page, size_t position, std::unique_ptr<Field> box) {
+  PageList* list = GetPageList(page - 1);
+  if (!list || !box || box->ref.empty()) return nullptr;
+  auto [entry, added] = names_.try_emplace(box->ref);
+  if (!added) return nullptr;
+  box->page = page;
+  entry->second.box = box.get();
+  list->insert(list->begin() + static_cast<std::ptrdiff_t>(std::min(position, list->size())), std::move(box));
+  Field* inserted = entry->second.box;
+  Announce([inserted](FormObserver& o) { o.BoxAdded(*inserted); });
+  return inserted;
+}
+
 std::unique_ptr<Field> FormDocument::RemoveBox(const Field* box) {
   if (!box) return nullptr;
   PageList* list = GetPageList(box->page - 1);
@@ -164,6 +178,12 @@ void FormDocument::SetBoxRect(Field* box, const Rect& rect) {
   if (!box) return;
   box->rect = rect;
   Announce([box](FormObserver& o) { o.BoxChanged(*box, BoxChange::Geometry); });
+}
+
+void FormDocument::SetBoxOrder(Field* box, int32_t orderIndex) {
+  if (!box || box->orderIndex == orderIndex) return;
+  box->orderIndex = orderIndex;
+  Announce([box](FormObserver& o) { o.BoxChanged(*box, BoxChange::Properties); });
 }
 
 void FormDocument::SetBoxData(Field* box, const std::string& data) {

@@ -75,6 +75,9 @@ class FormDocument {
   // index. Refused (nullptr, box dropped) when the page does not exist, the name is empty or the
   // name is taken.
   Field* AppendBox(int32_t page, std::unique_ptr<Field> box);
+  // Puts the box at the 0-based position of the page's list (at the end when the list is shorter),
+  // keeping the orderIndex the caller gave it, and enters it in the name index. Refused like AppendBox.
+  Field* InsertBox(int32_t page, size_t position, std::unique_ptr<Field> box);
   // Takes the box out of its page list and the name index and hands it back to the caller.
   std::unique_ptr<Field> RemoveBox(const Field* box);
   // Puts `edited` in the place of `box` (same page and position in the list, the name index following
@@ -87,6 +90,8 @@ class FormDocument {
   // keepPrevious the old name becomes the box's previous name (orig_ref).
   bool RenameBox(Field* box, const std::string& name, bool keepPrevious = false);
   void SetBoxRect(Field* box, const Rect& rect);
+  // The box's ordinal, which the view shows as its number.
+  void SetBoxOrder(Field* box, int32_t orderIndex);
   void SetBoxData(Field* box, const std::string& data);
 
   const NameIndex& Names() const { return names_; }

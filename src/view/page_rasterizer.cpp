@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
-#include <cstring>
+#include <bit>
 #include <map>
 #include <mutex>
 
@@ -28,12 +28,13 @@ QImage PageRasterizer::Rasterize(uint32_t handle, int page, double dpi) {
   TamXPdf::BitmapInfo info;
   uint8_t* bits = TamXPdf::ConvertPageToBitmap(handle, page, dpi, TamXPdf::kColourMode32, info);
   if (!bits) return {};
-  QImage image(info.width, info.height, QImage::Format_ARGB32);
-  for (int row = 0; row < info.height; ++row)
-    std::memcpy(image.scanLine(row), bits + static_cast<size_t>(row) * info.stride,
-                static_cast<size_t>(info.width) * 4);
-  TamXPdf::FreeDIBBits(bits);
-  return image;
+  static_assert(std::endian::native == std::endian::little,
+                "the library's B, G, R, A bytes are Qt's ARGB32 only on little-endian machines");
+  // The library's pixels are B, G, R, A bytes: Qt's ARGB32 on a little-endian machine. The image
+  // takes them over without a copy and gives them back to the library when it goes.
+  return QImage(
+      bits, info.width, info.height, info.stride, QImage::Format_ARGB32,
+      [](void* pixels) { TamXPdf::FreeDIBBits(static_cast<uint8_t*>(pixels)); }, bits);
 }
 
 uint64_t PageRasterizer::Request(uint32_t handle, int page, double dpi, int slot) {

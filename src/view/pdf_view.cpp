@@ -399,9 +399,13 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
   if (page.isEmpty()) return;
   painter.setClipRect(ClientRect().intersected(dirty));
   painter.fillRect(page.translated(kShadow, kShadow), kShadowColour);
-  if (!pageImage_.isNull() && imagePage_ == geometry_.CurrentPage()) {
+  if (HasCurrentPageImage()) {
+    // Rasterised for exactly this zoom: copied as it is, pixel for pixel (a rounding's difference of a
+    // pixel in size is not worth a scaled copy on every paint).
+    painter.drawImage(page.topLeft(), pageImage_);
+  } else if (!pageImage_.isNull() && imagePage_ == geometry_.CurrentPage()) {
     // The image of an older zoom stands in, scaled, until the new one arrives.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, !HasCurrentPageImage());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(page, pageImage_);
   } else {
     painter.fillRect(page, Qt::white);
@@ -443,12 +447,17 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
   if (!boxes) return;
   int32_t ordinal = 0;
   for (const auto& box : *boxes) {
-    if (!IsCounterBox(*box)) {
-      PaintBox(dc, *metrics_, *box, settings_, ordinal);
-      drawnAt_[box->ref] =
-          DeviceRectOf(box->GetRect()).adjusted(-kLabelMargin, -kLabelMargin, kLabelMargin, kLabelMargin);
-    }
-    ++ordinal;
+    const int32_t boxOrdinal = ordinal++;
+    if (IsCounterBox(*box)) continue;
+    const Rect r = box->GetRect();
+    const DcRect device = dc.LPtoDP(DcRect{r.left, r.top, r.right, r.bottom});
+    const QRect area = QRect(QPoint(device.left, device.top), QPoint(device.right, device.bottom))
+                           .normalized()
+                           .adjusted(-kLabelMargin, -kLabelMargin, kLabelMargin, kLabelMargin);
+    // A repaint of one box's place draws only the boxes that reach into it.
+    if (!area.intersects(dirty)) continue;
+    PaintBox(dc, *metrics_, *box, settings_, boxOrdinal);
+    drawnAt_[box->ref] = area;
   }
   if (settings_.displayMode == kFieldWalkMode && walkBox_) DrawWalkHighlight(dc, *walkBox_);
 }

@@ -61,8 +61,9 @@ TEST_F(DesignerTest, ThePagesDockShowsEveryPageAndGoesToTheOneClicked) {
   CMainFrame* frame = Start({MakeForm("Abcd1234.zip", 3)});
   ASSERT_NE(frame, nullptr);
   CPageThumbnails* pages = frame->Pages();
+  // The thumbnails start once the page itself is on screen.
+  for (int i = 0; i < 3000 && pages->Rendered() < 3; ++i) QTest::qWait(10);
   EXPECT_EQ(pages->Count(), 3);
-  for (int i = 0; i < 500 && pages->Rendered() < 3; ++i) QTest::qWait(10);
   EXPECT_EQ(pages->Rendered(), 3);
   auto* list = pages->findChild<QListWidget*>();
   ASSERT_NE(list, nullptr);

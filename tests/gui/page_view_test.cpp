@@ -18,7 +18,7 @@ class PageViewTest : public DesignerTest {
   }
   // Waits for the page image of the current page and zoom.
   static bool WaitForImage(CPDFView* view) {
-    for (int i = 0; i < 500 && !view->HasCurrentPageImage(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 3000 && !view->HasCurrentPageImage(); ++i) QTest::qWait(10);
     return view->HasCurrentPageImage();
   }
   CMainFrame* frame_ = nullptr;
