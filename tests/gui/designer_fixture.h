@@ -3,6 +3,7 @@
 // settings, configuration and temporary folder in a folder of the test's own and a scripted prompter.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,14 @@ class DesignerTest : public ::testing::Test {
     const std::string path = folder_.File(name);
     EXPECT_TRUE(test::WriteRubyFormFile(path, doc));
     return path;
+  }
+
+  // Gives the window its size and lets the layout hand the view its share before anything is measured:
+  // a view resized on its own would be resized again by the layout at the next event.
+  static void SizeFrame(CMainFrame* frame, int width, int height) {
+    frame->showNormal();
+    frame->resize(width, height);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 
   static std::string ShownTitle(const CMainFrame& frame) {

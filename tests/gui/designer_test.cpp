@@ -286,7 +286,7 @@ TEST_F(DesignerTest, TheViewShowsThePageWithItsBoxes) {
   CMainFrame* frame = Start({path});
   ASSERT_NE(frame, nullptr);
   CPDFView* view = frame->PdfView();
-  view->resize(900, 1300);
+  SizeFrame(frame, 1200, 1500);
   const QImage shot = view->grab().toImage();
   const QRect page = view->PageRect();
   ASSERT_FALSE(page.isEmpty());

@@ -12,8 +12,7 @@ class PageViewTest : public DesignerTest {
   CPDFView* Open(int pages) {
     frame_ = Start({MakeForm("Abcd1234.zip", pages)});
     if (!frame_) return nullptr;
-    frame_->resize(1200, 900);
-    frame_->PdfView()->resize(900, 700);
+    SizeFrame(frame_, 1200, 900);
     return frame_->PdfView();
   }
   // Waits for the page image of the current page and zoom.
@@ -106,7 +105,7 @@ TEST_F(PageViewTest, DisplayModesPaintTheirColours) {
   frame_ = Start({path});
   ASSERT_NE(frame_, nullptr);
   CPDFView* view = frame_->PdfView();
-  view->resize(900, 1300);
+  SizeFrame(frame_, 1200, 1500);
   frame_->OnCommand(6020);
   ASSERT_NE(view->Document().FindBox("box1_65535"), nullptr);
 
