@@ -1,6 +1,7 @@
 #include "pdf/tam_xpdf_raster.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 #include <cmath>
@@ -85,26 +86,21 @@ uint8_t* ConvertPageToBitmap(uint32_t handle, int32_t page, double resolution, i
   QPdfDocumentRenderOptions options;
   options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
   const QSize size(static_cast<int>(width), static_cast<int>(height));
-  const QImage rendered =
-      source->document.render(page - 1, size, options).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage rendered = source->document.render(page - 1, size, options);
   if (rendered.isNull() || rendered.size() != size) {
     return nullptr;
   }
 
+  // The page composed over white paper straight into the caller's buffer, which Qt's RGB32 lays out as
+  // B, G, R, 255 on a little-endian machine: one blend, no further pass or copy.
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 is B, G, R, A bytes only on little-endian");
   const int32_t stride = size.width() * 4;
   auto pixels = std::make_unique<uint8_t[]>(static_cast<size_t>(stride) * static_cast<size_t>(size.height()));
-  for (int y = 0; y < size.height(); ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(rendered.constScanLine(y));
-    uint8_t* out = pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(stride);
-    for (int x = 0; x < size.width(); ++x) {
-      // Premultiplied colour over white: c + (255 - alpha).
-      const uint32_t argb = in[x];
-      const uint32_t paper = 255 - (argb >> 24);
-      out[4 * x + 0] = static_cast<uint8_t>((argb & 0xFF) + paper);
-      out[4 * x + 1] = static_cast<uint8_t>(((argb >> 8) & 0xFF) + paper);
-      out[4 * x + 2] = static_cast<uint8_t>(((argb >> 16) & 0xFF) + paper);
-      out[4 * x + 3] = 255;
-    }
+  {
+    QImage paper(pixels.get(), size.width(), size.height(), stride, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, rendered);
   }
   info = {size.width(), size.height(), stride, 32};
   uint8_t* bits = pixels.get();
