@@ -31,8 +31,8 @@ const std::vector<CommandSpec> kTable = {
   {{133, 1057}, D, A::Later, "Print &through PDF Library...", "document-print", ""},
   {{140}, 0, A::Exit, "E&xit", "application-exit", "Ctrl+Q"},
   // Edit
-  {{kCmdUndo}, D | U | C, A::Later, "&Undo", "edit-undo", "Ctrl+Z"},
-  {{kCmdRedo}, D | U | C, A::Later, "&Redo", "edit-redo", "Ctrl+Shift+Z"},
+  {{kCmdUndo}, D | U | C, A::Undo, "&Undo", "edit-undo", "Ctrl+Z"},
+  {{kCmdRedo}, D | U | C, A::Redo, "&Redo", "edit-redo", "Ctrl+Shift+Z"},
   {{kCmdCut}, D | U | C, A::Later, "Cu&t", "edit-cut", "Ctrl+X"},
   {{210, 1021}, D | C, A::Later, "&Copy", "edit-copy", "Ctrl+C"},
   {{215, 1050}, D | C, A::Later, "&Paste", "edit-paste", "Ctrl+V"},

@@ -54,6 +54,8 @@ enum class CommandAction {
   Crosshair,
   TextAlignTicks,  // the view-wide switch that lets marked boxes show their ticks
   FillStyle,
+  Undo,
+  Redo,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

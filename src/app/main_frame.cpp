@@ -109,6 +109,10 @@ void CMainFrame::CreateActions() {
     action->setData(command);
     action->setObjectName(QStringLiteral("command%1").arg(command));
     if (*spec.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+    // Redo answers to both of the desktops' usual keys.
+    if (spec.action == CommandAction::Redo)
+      action->setShortcuts(
+          {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
     action->setToolTip(shortcut.isEmpty() ? PlainText(spec.text)
                                           : QStringLiteral("%1 (%2)").arg(PlainText(spec.text), shortcut));
@@ -240,6 +244,12 @@ void CMainFrame::UpdateCommandStates() {
       case CommandAction::ViewCommand:
       case CommandAction::ToggleGrid:
         enabled = enabled && context.documentOpen;
+        break;
+      case CommandAction::Undo:
+        enabled = enabled && view_->CanUndo();
+        break;
+      case CommandAction::Redo:
+        enabled = enabled && view_->CanRedo();
         break;
       case CommandAction::EndTagging:
         enabled = enabled && tagging_;
@@ -388,6 +398,12 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
                           static_cast<int32_t>(settings.ReadDword(setting::kTextAlignCharacters)));
       return;
     }
+    case CommandAction::Undo:
+      view_->Undo();
+      return;
+    case CommandAction::Redo:
+      view_->Redo();
+      return;
     case CommandAction::FillStyle:
       fillStyle_ = command == kCmdFillStyle0   ? 0
                    : command == kCmdFillStyle1 ? 1

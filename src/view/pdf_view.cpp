@@ -91,6 +91,8 @@ OpenResult CPDFView::OpenForm(const std::string& path) {
 
 void CPDFView::StartDocument() {
   selection_.clear();
+  undo_.Clear();
+  drawing_ = false;
   drawnAt_.clear();
   walkBox_ = nullptr;
   pageImage_ = QImage();
@@ -121,6 +123,7 @@ Status CPDFView::SaveForm(bool overwriteReplaced) {
   Status saved =
       RunWithProgressFor<Status>(window(), label, [&] { return SaveFormFile(doc_, overwriteReplaced); });
   busy_ = false;
+  if (saved) undo_.MarkSaved();
   update();
   emit DocumentStateChanged();
   return saved;
@@ -129,6 +132,8 @@ Status CPDFView::SaveForm(bool overwriteReplaced) {
 Status CPDFView::ReplacePdf(const std::string& pdfPath) {
   Status replaced = ReplaceWorkingPdf(doc_, pdfPath, TamXPdf::DefaultEngine());
   if (replaced) {
+    // No undo brings the old PDF back, so no undo may bring the form back to its saved state either.
+    undo_.Clear(false);
     const int page = CurrentPage();
     pageImage_ = QImage();
     imagePage_ = 0;
@@ -369,9 +374,80 @@ void CPDFView::DeselectAll() {
 }
 
 void CPDFView::CancelToolAction() {
-  // The editing tools come with their own drags; until then a mouse grab is all that can be under way.
+  if (drawing_) {
+    drawing_ = false;
+    update();
+  }
   if (QWidget::mouseGrabber() == this) releaseMouse();
 }
+
+bool CPDFView::Undo() {
+  if (!undo_.Undo(doc_)) return false;
+  selection_.clear();
+  update();
+  emit DocumentStateChanged();
+  return true;
+}
+
+bool CPDFView::Redo() {
+  if (!undo_.Redo(doc_)) return false;
+  selection_.clear();
+  update();
+  emit DocumentStateChanged();
+  return true;
+}
+
+bool CPDFView::CanEditBoxes() const {
+  return settings_.displayMode == kDesignMode && !locked_ && geometry_.CurrentPage() > 0 && !busy_;
+}
+
+void CPDFView::StartBox(uint32_t flags, int x, int y, bool right) {
+  if (tool_ != kBoxTool || !CanEditBoxes()) return;
+  // The buttons and keys choose the kind: text boxes by justification, and two barcodes.
+  const bool shift = flags & kFlagShift;
+  const bool control = flags & kFlagControl;
+  if (!right && !shift && !control) kindCode_ = kNewLeftText;
+  if (right && !shift && !control) kindCode_ = kNewRightText;
+  if (!right && shift && !control) kindCode_ = kNewDecimalText;
+  if (right && shift && !control) kindCode_ = kNewCenteredText;
+  if (!right && !shift && control) kindCode_ = kNewDecimalNoPointText;
+  if (right && !shift && control) kindCode_ = kNewPdf417;
+  if (right && shift && control) kindCode_ = kNewCode39;
+  const DcPoint at = geometry_.DeviceToLogical({x, y});
+  anchor_ = {at.x, at.y};
+  // A plain click still shows a box while the button is down.
+  last_ = {at.x + 72, at.y - 100};
+  drawing_ = true;
+  update();
+}
+
+BoxPoint CPDFView::ConstrainedPoint(uint32_t flags, int x, int y) const {
+  const DcPoint at = geometry_.DeviceToLogical({x, y});
+  BoxPoint point{at.x, at.y};
+  // Shift keeps the box's left edge where it started, Shift and Control its bottom edge.
+  if ((flags & (kFlagLeftButton | kFlagShift | kFlagControl)) == (kFlagLeftButton | kFlagShift))
+    point.x = anchor_.x;
+  if ((flags & (kFlagLeftButton | kFlagShift | kFlagControl)) ==
+      (kFlagLeftButton | kFlagShift | kFlagControl))
+    point.y = anchor_.y;
+  return point;
+}
+
+void CPDFView::FinishBox(uint32_t flags, int x, int y) {
+  if (!drawing_) return;
+  drawing_ = false;
+  last_ = ConstrainedPoint(flags, x, y);
+  Field* box = CreateBox(doc_, geometry_.CurrentPage(), anchor_, last_, kindCode_, newBoxFont_);
+  if (box) undo_.Push(doc_, kUndoCreated, {box});
+  emit StatusText(3, QString());
+  update();
+  emit DocumentStateChanged();
+}
+
+void CPDFView::OnLButtonDown(uint32_t flags, int x, int y) { StartBox(flags, x, y, false); }
+void CPDFView::OnRButtonDown(uint32_t flags, int x, int y) { StartBox(flags, x, y, true); }
+void CPDFView::OnLButtonUp(uint32_t flags, int x, int y) { FinishBox(flags | kFlagLeftButton, x, y); }
+void CPDFView::OnRButtonUp(uint32_t flags, int x, int y) { FinishBox(flags, x, y); }
 
 // ---------------------------------------------------------------------------------------------------
 // Painting.
@@ -460,6 +536,13 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
     drawnAt_[box->ref] = area;
   }
   if (settings_.displayMode == kFieldWalkMode && walkBox_) DrawWalkHighlight(dc, *walkBox_);
+  if (drawing_) {
+    // The rubber band of the box being drawn.
+    dc.SelectPen(PenStyle::Dot, 0, QColor(Qt::black));
+    dc.SelectNullBrush();
+    dc.Rectangle(std::min(anchor_.x, last_.x), std::max(anchor_.y, last_.y), std::max(anchor_.x, last_.x),
+                 std::min(anchor_.y, last_.y));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -473,9 +556,16 @@ bool CPDFView::OnKeyDown(int key, int /*repeat*/, uint32_t /*flags*/) {
   return false;
 }
 
-void CPDFView::OnMouseMove(uint32_t /*flags*/, int x, int y) {
+void CPDFView::OnMouseMove(uint32_t flags, int x, int y) {
   mouse_ = QPoint(x, y);
   if (geometry_.CurrentPage() < 1) return;
+  if (drawing_) {
+    last_ = ConstrainedPoint(flags, x, y);
+    const DcPoint from = geometry_.LogicalToDevice({anchor_.x, anchor_.y});
+    emit StatusText(3, QString::fromStdString(geometry_.SizeText(x - from.x, y - from.y)).trimmed());
+    update();
+    return;
+  }
   const DcPoint logical = geometry_.DeviceToLogical({x, y});
   emit StatusText(3, QString::fromStdString(geometry_.PositionText(logical)).trimmed());
   if (crosshair_ && tool_ == kBoxTool) update();

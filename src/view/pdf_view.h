@@ -11,8 +11,10 @@
 #include "base/result.h"
 #include "document/form_file.h"
 #include "framework/tam_view.h"
+#include "model/box_naming.h"
 #include "model/form_document.h"
 #include "model/form_observer.h"
+#include "model/undo_stack.h"
 #include "view/field_renderer.h"
 #include "view/view_geometry.h"
 
@@ -103,6 +105,14 @@ class CPDFView : public CTamView, private FormObserver {
   void SetGridNumbersSuppressed(bool suppressed);
   void SetCrosshair(bool on);
   bool Crosshair() const { return crosshair_; }
+  // Undo and redo of the edits made in the view.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return undo_.CanUndo(); }
+  bool CanRedo() const { return undo_.CanRedo(); }
+  // True while the box tool draws a box.
+  bool IsDrawingBox() const { return drawing_; }
+
   // Field walk's current box, or nullptr.
   const Field* CurrentWalkBox() const { return walkBox_; }
 
@@ -130,6 +140,10 @@ class CPDFView : public CTamView, private FormObserver {
   void OnHScroll(int action, int position) override;
   bool OnMouseWheel(uint32_t flags, int delta, int x, int y) override;
   void OnMouseMove(uint32_t flags, int x, int y) override;
+  void OnLButtonDown(uint32_t flags, int x, int y) override;
+  void OnLButtonUp(uint32_t flags, int x, int y) override;
+  void OnRButtonDown(uint32_t flags, int x, int y) override;
+  void OnRButtonUp(uint32_t flags, int x, int y) override;
   bool event(QEvent* event) override;
 
  private:
@@ -151,6 +165,10 @@ class CPDFView : public CTamView, private FormObserver {
   QRect DeviceRectOf(const Rect& logical) const;
   void RepaintBox(const Field* box, const std::string& name);
   void PickWalkBox();
+  bool CanEditBoxes() const;
+  void StartBox(uint32_t flags, int x, int y, bool right);
+  BoxPoint ConstrainedPoint(uint32_t flags, int x, int y) const;
+  void FinishBox(uint32_t flags, int x, int y);
   QString ToolTipFor(const QPoint& device) const;
 
   FormDocument doc_;
@@ -167,6 +185,13 @@ class CPDFView : public CTamView, private FormObserver {
   bool crosshair_ = false;
   QPoint mouse_{-1, -1};
   std::vector<Field*> selection_;
+  UndoStack undo_;
+  // The box tool: drawing from the anchor to the last point, with the kind the buttons chose.
+  bool drawing_ = false;
+  BoxPoint anchor_;
+  BoxPoint last_;
+  int32_t kindCode_ = kNewLeftText;
+  NewBoxFont newBoxFont_;
   const Field* walkBox_ = nullptr;
   // The page image: what was asked for last, and what is shown (possibly an older one, scaled).
   uint64_t wantedImage_ = 0;
