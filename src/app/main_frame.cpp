@@ -41,11 +41,22 @@ QString PlainText(const char* text) { return QString::fromLatin1(text).remove('&
 
 std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
-// Whether the file's first four bytes, lower-cased, are "%pdf".
-bool IsPlainPdf(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return file.read(4).toLower() == "%pdf";
+// A file to open, through a dialog filtered as `names` / `extensions` ("Zip File|Form File", "zip|form");
+// empty when cancelled.
+QString AskOpenPath(QWidget* parent, const QString& title, const QString& names, const QString& extensions) {
+  return QFileDialog::getOpenFileName(parent, title, QString(),
+                                      BuildFileDialogFilter(names, extensions).filter);
+}
+
+// A file to save, suggested as `base` with the first extension, which a name typed without one gets.
+QString AskSavePath(QWidget* parent, const QString& title, const QString& names, const QString& extensions,
+                    const QString& base) {
+  const FileDialogFilter filter = BuildFileDialogFilter(names, extensions);
+  QFileDialog dialog(parent, title, base + '.' + filter.defaultSuffix, filter.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(filter.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 }  // namespace
@@ -320,8 +331,7 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::Later:
       return;
     case CommandAction::Open: {
-      const FileDialogFilter filter = BuildFileDialogFilter("Zip File|Form File|All Files", "zip|form|*");
-      const QString path = QFileDialog::getOpenFileName(this, tr("Open Form"), QString(), filter.filter);
+      const QString path = AskOpenPath(this, tr("Open Form"), "Zip File|Form File|All Files", "zip|form|*");
       if (!path.isEmpty()) OpenPath(path);
       return;
     }
@@ -503,7 +513,7 @@ void CMainFrame::ReturnToDesign() {
 
 bool CMainFrame::OpenPath(const QString& path) {
   QString formPath = path;
-  if (IsPlainPdf(path)) {
+  if (IsPlainPdfFile(Latin1(path))) {
     std::string converted;
     const auto convert = [&] { return ConvertPdfToFormFile(Latin1(path), converted); };
     if (!RunWithProgressFor<bool>(this, tr("Converting %1").arg(path), convert)) {
@@ -599,7 +609,7 @@ QString CMainFrame::OverridePdfPath() const {
 
 void CMainFrame::TakeOverridePdf() {
   const QString path = OverridePdfPath();
-  if (!IsPlainPdf(path)) return;
+  if (!IsPlainPdfFile(Latin1(path))) return;
   const Status taken = view_->ReplacePdf(Latin1(path));
   if (!taken) {
     CurrentPrompter().Show(taken.Reason(), "Error");
@@ -610,10 +620,8 @@ void CMainFrame::TakeOverridePdf() {
 
 void CMainFrame::ImportScript(CommandAction action) {
   const bool ruby = action == CommandAction::ImportRuby;
-  const FileDialogFilter filter =
-      ruby ? BuildFileDialogFilter("Ruby File", "rbw") : BuildFileDialogFilter("JavaScript File", "js");
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Import Calculations"), QString(), filter.filter);
+  const QString path = ruby ? AskOpenPath(this, tr("Import Calculations"), "Ruby File", "rbw")
+                            : AskOpenPath(this, tr("Import Calculations"), "JavaScript File", "js");
   if (path.isEmpty()) return;
   FormDocument& doc = view_->Document();
   const bool imported =
@@ -624,34 +632,26 @@ void CMainFrame::ImportScript(CommandAction action) {
 
 void CMainFrame::ExportScript(CommandAction action) {
   const bool ruby = action == CommandAction::ExportRuby;
-  const FileDialogFilter filter =
-      ruby ? BuildFileDialogFilter("Ruby File", "rbw") : BuildFileDialogFilter("JavaScript File", "js");
-  QFileDialog dialog(this, tr("Save Script As"), FormBaseName() + '.' + filter.defaultSuffix, filter.filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(filter.defaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string path = Latin1(dialog.selectedFiles().front());
+  const QString path = ruby
+                           ? AskSavePath(this, tr("Save Script As"), "Ruby File", "rbw", FormBaseName())
+                           : AskSavePath(this, tr("Save Script As"), "JavaScript File", "js", FormBaseName());
+  if (path.isEmpty()) return;
   FormDocument& doc = view_->Document();
-  const bool written = ruby ? ExportRubyScript(doc, path) : ExportJsScript(doc, path);
-  if (!written) CurrentPrompter().Show("The script could not be written to " + path + ".", "Error");
+  const bool written = ruby ? ExportRubyScript(doc, Latin1(path)) : ExportJsScript(doc, Latin1(path));
+  if (!written) CurrentPrompter().Show("The script could not be written to " + Latin1(path) + ".", "Error");
 }
 
 void CMainFrame::TestData(CommandAction action) {
-  const FileDialogFilter filter = BuildFileDialogFilter("Data File", "dat");
   FormDocument& doc = view_->Document();
   if (action == CommandAction::LoadTestData) {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Load Test Data"), QString(), filter.filter);
+    const QString path = AskOpenPath(this, tr("Load Test Data"), "Data File", "dat");
     if (!path.isEmpty() && !LoadTestData(doc, Latin1(path)))
       CurrentPrompter().Show("The test data could not be read from " + Latin1(path) + ".", "Error");
     return;
   }
-  QFileDialog dialog(this, tr("Save Test Data"), FormBaseName() + QStringLiteral(".dat"), filter.filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(filter.defaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string path = Latin1(dialog.selectedFiles().front());
-  if (!SaveTestData(doc, path))
-    CurrentPrompter().Show("The test data could not be written to " + path + ".", "Error");
+  const QString path = AskSavePath(this, tr("Save Test Data"), "Data File", "dat", FormBaseName());
+  if (!path.isEmpty() && !SaveTestData(doc, Latin1(path)))
+    CurrentPrompter().Show("The test data could not be written to " + Latin1(path) + ".", "Error");
 }
 
 }  // namespace quadrata

@@ -225,8 +225,7 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
       !pdf.PageSize(doc.pdfHandle.Get(), 1, width, height))
     return FailOpen(doc, path);
   // Page sizes the model cannot hold in tenths of a point are refused, never wrapped.
-  if (width < kMinPageSizePt || height < kMinPageSizePt || width > kMaxPageSizePt || height > kMaxPageSizePt)
-    return FailOpen(doc, path);
+  if (!PageSizeInBounds(width, height)) return FailOpen(doc, path);
   doc.ResetPages(pageCount);
   doc.pageWidth = width * 10;
   doc.pageHeight = height * 10;
@@ -326,12 +325,26 @@ Status SaveFormFile(FormDocument& doc, bool overwriteReplaced) {
   return {};
 }
 
+namespace {
+bool StartsAsPdf(const std::string& bytes) {
+  return bytes.size() >= 4 && AsciiLower(bytes.substr(0, 4)) == "%pdf";
+}
+}  // namespace
+
+bool IsPlainPdfFile(const std::string& path) {
+  std::string head(4, '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fclose(file);
+  return StartsAsPdf(head);
+}
+
 Status ReplaceWorkingPdf(FormDocument& doc, const std::string& pdfPath, PdfEngine& pdf) {
   if (doc.workFiles.empty() || !doc.pdfHandle) return Status::Failure("No form file is open.");
   std::string bytes;
   if (!ReadWholeFile(pdfPath, bytes)) return Status::Failure("The file " + pdfPath + " could not be read.");
-  if (bytes.size() < 4 || AsciiLower(bytes.substr(0, 4)) != "%pdf")
-    return Status::Failure(pdfPath + " is not a PDF file.");
+  if (!StartsAsPdf(bytes)) return Status::Failure(pdfPath + " is not a PDF file.");
   // The new PDF is tried from a scratch copy first, so that one the engine refuses changes nothing.
   ScratchFiles scratch;
   std::string trial;
@@ -344,8 +357,7 @@ Status ReplaceWorkingPdf(FormDocument& doc, const std::string& pdfPath, PdfEngin
   {
     PdfHandle tried(pdf, pdf.Open(trial));
     if (!tried || !pdf.PageCount(tried.Get(), pageCount) || pageCount < 1 ||
-        !pdf.PageSize(tried.Get(), 1, width, height) || width < kMinPageSizePt || height < kMinPageSizePt ||
-        width > kMaxPageSizePt || height > kMaxPageSizePt)
+        !pdf.PageSize(tried.Get(), 1, width, height) || !PageSizeInBounds(width, height))
       return Status::Failure(pdfPath + " is not a PDF this program can open.");
   }
   for (int32_t page = pageCount; page < doc.PageCount(); ++page)

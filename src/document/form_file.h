@@ -47,6 +47,9 @@ Status ReplaceWorkingPdf(FormDocument& doc, const std::string& pdfPath, PdfEngin
 // calculation editor's scratch copy named after the form. Does not ask anything.
 void CloseFormFile(FormDocument& doc);
 
+// True when the file's first four bytes, lower-cased, are "%pdf": a plain PDF rather than a form file.
+bool IsPlainPdfFile(const std::string& path);
+
 // Makes a form file of a plain PDF next to it ("NAME.zip", else "Copy of NAME.zip", "Copy (2) of
 // NAME.zip", ...), never overwriting a file. Gives the new path; false when none could be made.
 bool ConvertPdfToFormFile(const std::string& pdfPath, std::string& formPath);

@@ -1,5 +1,7 @@
 #include "framework/tam_app.h"
 
+#include <QThreadPool>
+
 #include "framework/tam_frame_wnd.h"
 
 namespace quadrata {
@@ -21,6 +23,9 @@ CTamApp::CTamApp(int& argc, char** argv) : application_(argc, argv) {
 
 CTamApp::~CTamApp() {
   mainWindow_.reset();
+  // Work still running on the pool (page pictures) hands its results to the application: it ends
+  // before the application does.
+  QThreadPool::globalInstance()->waitForDone();
   if (gApp == this) gApp = nullptr;
 }
 

@@ -55,6 +55,7 @@ class CTamDC {
   void SetViewportOrg(int32_t x, int32_t y) { mapping_.SetViewportOrg(x, y); }
   void SetViewportExt(int32_t cx, int32_t cy) { mapping_.SetViewportExt(cx, cy); }
   const DcMapping& Mapping() const { return mapping_; }
+  void SetMapping(const DcMapping& mapping) { mapping_ = mapping; }
   DcPoint LPtoDP(DcPoint logical) const { return mapping_.LPtoDP(logical); }
   DcPoint DPtoLP(DcPoint device) const { return mapping_.DPtoLP(device); }
   DcRect LPtoDP(const DcRect& logical) const { return mapping_.LPtoDP(logical); }

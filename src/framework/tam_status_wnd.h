@@ -7,7 +7,7 @@ class QLabel;
 
 namespace quadrata {
 
-// The status bar: a row of parts with a text each. Part 0 takes the room the others leave.
+// The status bar: a row of parts with a text each. The first part takes the room the others leave.
 class CTamStatusWnd : public QStatusBar {
   Q_OBJECT
 

@@ -9,6 +9,10 @@ namespace quadrata {
 // are required to handle, and it keeps every coordinate in tenths of a point well inside 32 bits.
 inline constexpr int32_t kMinPageSizePt = 1;
 inline constexpr int32_t kMaxPageSizePt = 14400;
+inline constexpr bool PageSizeInBounds(int32_t widthPt, int32_t heightPt) {
+  return widthPt >= kMinPageSizePt && heightPt >= kMinPageSizePt && widthPt <= kMaxPageSizePt &&
+         heightPt <= kMaxPageSizePt;
+}
 
 // The PDF operations the form container needs; the PDF library boundary implements them.
 class PdfEngine {

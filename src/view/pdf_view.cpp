@@ -187,11 +187,7 @@ bool CPDFView::GoToPage(int page, bool adjust, bool fromBottom) {
 }
 
 bool CPDFView::ViewCommand(int command) {
-  if (geometry_.CurrentPage() < 1)
-    return command == kViewZoomIn || command == kViewZoomOut || command == kViewFitPage ||
-           command == kViewFitWidth || command == kViewPaletteZoomIn || command == kViewPaletteZoomOut ||
-           command == kViewPaletteFitWidth || command == kViewPaletteFitPage || command == kViewPageDown ||
-           command == kViewPageUp;
+  // Without a page the geometry refuses every request; the command is still the view's.
   ViewUpdate changed;
   switch (command) {
     case kViewZoomIn:
@@ -489,11 +485,7 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
 
   CTamDC dc(painter);
   const DcMapping mapping = geometry_.MakeMapping(true);
-  dc.SetMapMode(mapping.GetMapMode());
-  dc.SetWindowExt(mapping.GetWindowExt().cx, mapping.GetWindowExt().cy);
-  dc.SetViewportExt(mapping.GetViewportExt().cx, mapping.GetViewportExt().cy);
-  dc.SetWindowOrg(mapping.GetWindowOrg().x, mapping.GetWindowOrg().y);
-  dc.SetViewportOrg(mapping.GetViewportOrg().x, mapping.GetViewportOrg().y);
+  dc.SetMapping(mapping);
   // A centred page is placed by its bitmap; the boxes follow the same place.
   if (geometry_.Origin().x < 0) {
     const DcPoint pageLeft = geometry_.LogicalToDevice({0, 0});
