@@ -56,6 +56,18 @@ enum class CommandAction {
   FillStyle,
   Undo,
   Redo,
+  Cut,
+  Copy,
+  Paste,
+  PasteKeepingNumbers,
+  Delete,
+  Align,    // arms the align tool in the command's mode
+  Space,    // spaces the selection at once, or arms the space tool
+  Stretch,  // arms the stretch tool in the command's mode
+  NumberBoxes,
+  RenumberBoxes,  // 170 every page, 173 this page
+  RenumberBoxesAndScript,
+  Properties,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the
@@ -135,7 +147,15 @@ enum CommandId : int {
   // Ours: standard editing commands whose work comes with box editing.
   kCmdUndo = 40201,
   kCmdRedo = 40202,
-  kCmdCut = 40203,
+  kCmdDelete = 40204,
+  kCmdCut = 205,
+  kCmdCopy = 210,
+  kCmdPaste = 215,
+  kCmdPasteKeepingNumbers = 217,
+  kCmdNumberBoxes = 200,
+  kCmdRenumberBoxes = 170,
+  kCmdRenumberBoxesThisPage = 173,
+  kCmdRenumberBoxesAndScript = 268,
 };
 
 }  // namespace quadrata

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include "base/result.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/efile_dialog.h"
+#include "dialogs/field_prop_sheet.h"
 #include "document/form_file.h"
 #include "document/test_data_files.h"
 #include "formats/zip/zip_writer.h"
@@ -90,6 +92,10 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
   connect(view_, &CPDFView::PageImageReady, this, &CMainFrame::UpdatePagesDock);
   connect(view_, &CPDFView::StatusText, this,
           [this](int pane, const QString& text) { StatusWnd()->SetText(pane, text); });
+  view_->SetClipboardIdentity(startup_.clipboardFormat, startup_.instanceId);
+  connect(view_, &CPDFView::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
+  connect(view_, &CPDFView::CommandRequested, this, &CMainFrame::OnCommand);
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CPDFView::DocumentStateChanged, this, [this] {
     UpdateTitle();
     if (!view_->IsDocumentOpen()) UpdatePagesDock();
@@ -259,6 +265,14 @@ void CMainFrame::UpdateCommandStates() {
       case CommandAction::Undo:
         enabled = enabled && view_->CanUndo();
         break;
+      case CommandAction::Paste:
+      case CommandAction::PasteKeepingNumbers:
+        enabled = enabled && view_->CanPaste();
+        break;
+      case CommandAction::Space:
+        // Spacing needs boxes between the first and the last.
+        enabled = enabled && context.selectedCount >= 3;
+        break;
       case CommandAction::Redo:
         enabled = enabled && view_->CanRedo();
         break;
@@ -411,6 +425,36 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::Undo:
       view_->Undo();
       return;
+    case CommandAction::Cut:
+      view_->Cut();
+      return;
+    case CommandAction::Copy:
+      view_->Copy();
+      return;
+    case CommandAction::Paste:
+    case CommandAction::PasteKeepingNumbers:
+      view_->Paste(spec.action == CommandAction::PasteKeepingNumbers);
+      return;
+    case CommandAction::Delete:
+      view_->DeleteSelection();
+      return;
+    case CommandAction::Align:
+    case CommandAction::Space:
+    case CommandAction::Stretch:
+      ArmEditTool(spec, command);
+      return;
+    case CommandAction::NumberBoxes:
+      view_->NumberBoxes();
+      return;
+    case CommandAction::RenumberBoxes:
+      view_->RenumberBoxNames(command == kCmdRenumberBoxes, false);
+      return;
+    case CommandAction::RenumberBoxesAndScript:
+      view_->RenumberBoxNames(true, true);
+      return;
+    case CommandAction::Properties:
+      ShowProperties();
+      return;
     case CommandAction::Redo:
       view_->Redo();
       return;
@@ -463,6 +507,49 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
       return;
     }
   }
+}
+
+void CMainFrame::ArmEditTool(const CommandSpec& spec, int command) {
+  // The row's first numbers are the tool's modes in order; the button-chosen modes are 4 and 5.
+  const int id = spec.ids.front();
+  auto modeOf = [&](std::initializer_list<int> firstIds) {
+    int mode = 0;
+    for (int first : firstIds) {
+      if (first == id) return mode;
+      ++mode;
+    }
+    return 0;
+  };
+  (void)command;
+  switch (spec.action) {
+    case CommandAction::Align:
+      view_->Tools().align.mode = modeOf({220, 225, 230, 235, 40037, 40038});
+      view_->SetTool(kAlignToolId);
+      break;
+    case CommandAction::Stretch:
+      view_->Tools().stretch.mode = modeOf({250, 3080, 3090, 3095, 40039, 40040});
+      view_->SetTool(kStretchToolId);
+      break;
+    default: {
+      const int orientation = modeOf({240, 245, 40041});
+      view_->Tools().space.orientation = orientation;
+      if (orientation == 2) {
+        view_->SetTool(kSpaceToolId);
+      } else {
+        view_->SpaceSelection(orientation == 1);
+      }
+      break;
+    }
+  }
+}
+
+void CMainFrame::ShowProperties() {
+  const auto& selection = view_->Selection();
+  // Company identifiers have a dialog of their own, which comes with applying identifiers.
+  if (selection.empty() || AsCid(selection.front())) return;
+  if (!CFieldPropSheet::SelectionCanBeEdited(*view_)) return;
+  CFieldPropSheet sheet(*view_, this);
+  sheet.DoModal();
 }
 
 void CMainFrame::SetTool(int tool) {

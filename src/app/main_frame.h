@@ -83,6 +83,10 @@ class CMainFrame : public CTamFrameWnd {
   void EnterDisplayMode(int command);
   void ReturnToDesign();
   void SetTool(int tool);
+  // The align, space and stretch commands: the tool armed in the command's mode (spacing across or
+  // down happens at once).
+  void ArmEditTool(const CommandSpec& spec, int command);
+  void ShowProperties();
   void TakeOverridePdf();
   QString OverridePdfPath() const;
   void ImportScript(CommandAction action);

@@ -24,6 +24,19 @@ uint32_t CTamWindow::KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
 
 void CTamWindow::OnPaint(QPainter& /*painter*/, const QRect& /*dirty*/) {}
 
+bool CTamWindow::IsKeyDown(int virtualKey) const {
+  switch (virtualKey) {
+    case kVkShift:
+      return modifiers_ & Qt::ShiftModifier;
+    case kVkControl:
+      return modifiers_ & Qt::ControlModifier;
+    case kVkMenu:
+      return modifiers_ & Qt::AltModifier;
+    default:
+      return false;
+  }
+}
+
 bool CTamWindow::event(QEvent* event) {
   if (WindowProc(event)) return true;
   return QWidget::event(event);
@@ -32,6 +45,7 @@ bool CTamWindow::event(QEvent* event) {
 bool CTamWindow::WindowProc(QEvent* event) { return Dispatch(event); }
 
 bool CTamWindow::Dispatch(QEvent* event) {
+  if (auto* input = dynamic_cast<QInputEvent*>(event)) modifiers_ = input->modifiers();
   switch (event->type()) {
     case QEvent::Paint: {
       auto* paint = static_cast<QPaintEvent*>(event);

@@ -46,7 +46,12 @@ class CTamWindow : public QWidget {
 
   bool event(QEvent* event) override;
 
+  // Whether Shift, Control or Alt (kVkShift, kVkControl, kVkMenu) was held at the last input event this
+  // window received, as the platform's key-state query tells it during a message.
+  bool IsKeyDown(int virtualKey) const;
+
  private:
+  Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
   bool Dispatch(QEvent* event);
   bool created_ = false;
   bool hadCapture_ = false;

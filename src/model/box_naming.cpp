@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/box_edits.h"
 #include "model/prompter.h"
 
 namespace quadrata {
@@ -74,12 +75,6 @@ std::string OldName(int64_t number) { return "box" + std::to_string(number); }
 // A box appended to a page follows the page's last box, whose ordinal may exceed the list length
 // once boxes have been removed.
 int32_t NextOrdinal(const PageList& list) { return list.empty() ? 0 : list.back()->orderIndex + 1; }
-
-Rect Normalized(Rect r) {
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.top < r.bottom) std::swap(r.top, r.bottom);
-  return r;
-}
 
 Field* AddAtEnd(FormDocument& doc, int32_t page, std::unique_ptr<Field> box) {
   const PageList* list = doc.GetPageList(page - 1);
@@ -205,7 +200,7 @@ Field* CreateBox(FormDocument& doc, int32_t page, BoxPoint anchor, BoxPoint last
     barcode->barcodeType = kindCode - kNewCode39;
     box = std::move(barcode);
   }
-  box->rect = Normalized(rect);
+  box->rect = NormalizedRect(rect);
   if (UsesNewNames(doc)) {
     box->ref = FreeNewName(doc, "box", page, NextBoxNumber(doc, page));
   } else {
@@ -265,7 +260,7 @@ Field* AddCidBox(FormDocument& doc, int32_t page, const CID& values) {
     rect.top -= shift;
     rect.bottom -= shift;
   }
-  box->rect = Normalized(rect);
+  box->rect = NormalizedRect(rect);
   box->ref = FreeNewName(doc, "cid", page, NextCidNumber(doc, page));
   return AddAtEnd(doc, page, std::move(box));
 }

@@ -90,9 +90,9 @@ OpenResult CPDFView::OpenForm(const std::string& path) {
 }
 
 void CPDFView::StartDocument() {
+  CancelToolAction();
   selection_.clear();
   undo_.Clear();
-  drawing_ = false;
   drawnAt_.clear();
   walkBox_ = nullptr;
   pageImage_ = QImage();
@@ -313,19 +313,6 @@ void CPDFView::SetDisplayMode(int mode) {
   update();
 }
 
-void CPDFView::PickWalkBox() {
-  // The first visible text box of the page, in list order.
-  const PageList* boxes = doc_.GetPageList(CurrentPage() - 1);
-  if (!boxes) return;
-  for (const auto& box : *boxes) {
-    const Text* text = AsText(box.get());
-    if (text && text->visible && !IsCounterBox(*box)) {
-      walkBox_ = box.get();
-      return;
-    }
-  }
-}
-
 void CPDFView::SetLabelStyle(int style) {
   settings_.labelStyle = style;
   update();
@@ -362,88 +349,6 @@ void CPDFView::SetCrosshair(bool on) {
   crosshair_ = on;
   update();
 }
-
-void CPDFView::DeselectAll() {
-  if (selection_.empty()) return;
-  selection_.clear();
-  update();
-}
-
-void CPDFView::CancelToolAction() {
-  if (drawing_) {
-    drawing_ = false;
-    update();
-  }
-  if (QWidget::mouseGrabber() == this) releaseMouse();
-}
-
-bool CPDFView::Undo() {
-  if (!undo_.Undo(doc_)) return false;
-  selection_.clear();
-  update();
-  emit DocumentStateChanged();
-  return true;
-}
-
-bool CPDFView::Redo() {
-  if (!undo_.Redo(doc_)) return false;
-  selection_.clear();
-  update();
-  emit DocumentStateChanged();
-  return true;
-}
-
-bool CPDFView::CanEditBoxes() const {
-  return settings_.displayMode == kDesignMode && !locked_ && geometry_.CurrentPage() > 0 && !busy_;
-}
-
-void CPDFView::StartBox(uint32_t flags, int x, int y, bool right) {
-  if (tool_ != kBoxTool || !CanEditBoxes()) return;
-  // The buttons and keys choose the kind: text boxes by justification, and two barcodes.
-  const bool shift = flags & kFlagShift;
-  const bool control = flags & kFlagControl;
-  if (!right && !shift && !control) kindCode_ = kNewLeftText;
-  if (right && !shift && !control) kindCode_ = kNewRightText;
-  if (!right && shift && !control) kindCode_ = kNewDecimalText;
-  if (right && shift && !control) kindCode_ = kNewCenteredText;
-  if (!right && !shift && control) kindCode_ = kNewDecimalNoPointText;
-  if (right && !shift && control) kindCode_ = kNewPdf417;
-  if (right && shift && control) kindCode_ = kNewCode39;
-  const DcPoint at = geometry_.DeviceToLogical({x, y});
-  anchor_ = {at.x, at.y};
-  // A plain click still shows a box while the button is down.
-  last_ = {at.x + 72, at.y - 100};
-  drawing_ = true;
-  update();
-}
-
-BoxPoint CPDFView::ConstrainedPoint(uint32_t flags, int x, int y) const {
-  const DcPoint at = geometry_.DeviceToLogical({x, y});
-  BoxPoint point{at.x, at.y};
-  // Shift keeps the box's left edge where it started, Shift and Control its bottom edge.
-  if ((flags & (kFlagLeftButton | kFlagShift | kFlagControl)) == (kFlagLeftButton | kFlagShift))
-    point.x = anchor_.x;
-  if ((flags & (kFlagLeftButton | kFlagShift | kFlagControl)) ==
-      (kFlagLeftButton | kFlagShift | kFlagControl))
-    point.y = anchor_.y;
-  return point;
-}
-
-void CPDFView::FinishBox(uint32_t flags, int x, int y) {
-  if (!drawing_) return;
-  drawing_ = false;
-  last_ = ConstrainedPoint(flags, x, y);
-  Field* box = CreateBox(doc_, geometry_.CurrentPage(), anchor_, last_, kindCode_, newBoxFont_);
-  if (box) undo_.Push(doc_, kUndoCreated, {box});
-  emit StatusText(3, QString());
-  update();
-  emit DocumentStateChanged();
-}
-
-void CPDFView::OnLButtonDown(uint32_t flags, int x, int y) { StartBox(flags, x, y, false); }
-void CPDFView::OnRButtonDown(uint32_t flags, int x, int y) { StartBox(flags, x, y, true); }
-void CPDFView::OnLButtonUp(uint32_t flags, int x, int y) { FinishBox(flags | kFlagLeftButton, x, y); }
-void CPDFView::OnRButtonUp(uint32_t flags, int x, int y) { FinishBox(flags, x, y); }
 
 // ---------------------------------------------------------------------------------------------------
 // Painting.
@@ -501,7 +406,7 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
              gridNumbersSuppressed_);
   }
 
-  if (crosshair_ && settings_.displayMode != kFieldWalkMode && tool_ == kBoxTool && mouse_.x() >= 0 &&
+  if (crosshair_ && settings_.displayMode != kFieldWalkMode && tool_ == &tools_.box && mouse_.x() >= 0 &&
       QWidget::mouseGrabber() != this) {
     const DcPoint at = dc.DPtoLP(DcPoint{mouse_.x(), mouse_.y()});
     dc.SelectPen(PenStyle::Solid, 0, QColor(Qt::black));
@@ -528,40 +433,11 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
     drawnAt_[box->ref] = area;
   }
   if (settings_.displayMode == kFieldWalkMode && walkBox_) DrawWalkHighlight(dc, *walkBox_);
-  if (drawing_) {
-    // The rubber band of the box being drawn.
-    dc.SelectPen(PenStyle::Dot, 0, QColor(Qt::black));
-    dc.SelectNullBrush();
-    dc.Rectangle(std::min(anchor_.x, last_.x), std::max(anchor_.y, last_.y), std::max(anchor_.x, last_.x),
-                 std::min(anchor_.y, last_.y));
-  }
+  PaintEditing(dc, painter);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Input.
-
-bool CPDFView::OnKeyDown(int key, int /*repeat*/, uint32_t /*flags*/) {
-  if (key == kVkEscape) {
-    CancelToolAction();
-    return true;
-  }
-  return false;
-}
-
-void CPDFView::OnMouseMove(uint32_t flags, int x, int y) {
-  mouse_ = QPoint(x, y);
-  if (geometry_.CurrentPage() < 1) return;
-  if (drawing_) {
-    last_ = ConstrainedPoint(flags, x, y);
-    const DcPoint from = geometry_.LogicalToDevice({anchor_.x, anchor_.y});
-    emit StatusText(3, QString::fromStdString(geometry_.SizeText(x - from.x, y - from.y)).trimmed());
-    update();
-    return;
-  }
-  const DcPoint logical = geometry_.DeviceToLogical({x, y});
-  emit StatusText(3, QString::fromStdString(geometry_.PositionText(logical)).trimmed());
-  if (crosshair_ && tool_ == kBoxTool) update();
-}
 
 bool CPDFView::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
@@ -653,7 +529,7 @@ void CPDFView::BoxAdded(const Field& box) {
 
 void CPDFView::BoxRemoved(int32_t /*page*/, const std::string& name) {
   OnViewThread([this, name] {
-    std::erase_if(selection_, [&](const Field* selected) { return !doc_.FindBox(selected->ref); });
+    PruneSelection();
     RepaintBox(nullptr, name);
     drawnAt_.erase(name);
     emit DocumentStateChanged();
@@ -671,6 +547,8 @@ void CPDFView::BoxChanged(const Field& box, BoxChange what) {
     return;
   }
   OnViewThread([this, name = box.ref] {
+    // A box replaced by an edited copy leaves the selection.
+    PruneSelection();
     RepaintBox(doc_.FindBox(name), name);
     emit DocumentStateChanged();
   });
@@ -679,6 +557,7 @@ void CPDFView::BoxChanged(const Field& box, BoxChange what) {
 void CPDFView::DocumentReset() {
   OnViewThread([this] {
     selection_.clear();
+    tools_.select.reference = nullptr;
     drawnAt_.clear();
     walkBox_ = nullptr;
     update();

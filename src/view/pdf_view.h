@@ -11,15 +11,18 @@
 #include "base/result.h"
 #include "document/form_file.h"
 #include "framework/tam_view.h"
+#include "model/box_edits.h"
 #include "model/box_naming.h"
 #include "model/form_document.h"
 #include "model/form_observer.h"
 #include "model/undo_stack.h"
+#include "view/draw_tools.h"
 #include "view/field_renderer.h"
 #include "view/view_geometry.h"
 
 namespace quadrata {
 
+class CTamDC;
 class FontMetricsCache;
 class PageRasterizer;
 
@@ -34,6 +37,19 @@ enum DisplayMode {
 
 // Editing tools the view can have current.
 enum ToolIndex { kSelectTool = 0, kBoxTool = 1, kDragPageTool = 2 };
+
+// Commands of the context menu; the view does the behaviour and text-align ones itself.
+enum ViewEditCommandId : int {
+  kCmdLinkToBox = 50,
+  kCmdProperties = 131,
+  kCmdTagging = 4035,
+  kCmdEFileTag = 40000,
+  kCmdBehaviorDefault = 9120,
+  kCmdBehaviorCheckbox = 9125,
+  kCmdBehaviorMultiline = 9128,
+  kCmdShowTextAlign = 40145,
+  kCmdHideTextAlign = 40146,
+};
 
 // View commands: zoom and the page keys.
 enum ViewCommandId : int {
@@ -85,13 +101,95 @@ class CPDFView : public CTamView, private FormObserver {
   int DisplayMode() const { return settings_.displayMode; }
   void SetDisplayMode(int mode);
   bool IsLocked() const { return locked_; }
-  void SetLocked(bool locked) { locked_ = locked; }
-  int ToolIndex() const { return tool_; }
-  void SetToolIndex(int tool) { tool_ = tool; }
-  const std::vector<Field*>& Selection() const { return selection_; }
-  void DeselectAll();
-  // Ends what the current tool is doing (a drag, a drawn box), as the Escape key does.
+  void SetLocked(bool locked);
+  // Either one refuses every edit: a form opened read-only, and the summary dialog while it is open.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  void SetSummaryOpen(bool open) { summaryOpen_ = open; }
+  // The tool of the main window's mode palette: 0 select, 1 box, 2 drag page.
+  int ToolIndex() const;
+  void SetToolIndex(int tool);
+  // Makes the tool current; the one it replaces returns when a one-shot tool is done.
+  void SetTool(uint32_t toolId);
+  uint32_t CurrentToolId() const { return tool_->Id(); }
+  DrawTools& Tools() { return tools_; }
+  // Ends what the current tool is doing (a drag, a drawn box, a one-shot tool), as the Escape key does.
   void CancelToolAction();
+
+  // The selection, in the order the boxes were selected. A box is selected exactly when it owns a
+  // tracker; the counter box never is.
+  const std::vector<Field*>& Selection() const { return selection_; }
+  void ClearSelection();
+  void DeselectAll() { ClearSelection(); }
+  void Select(Field* box, bool replace);
+  void Deselect(Field* box);
+  // Adds every box of the page that meets the rectangle (device pixels).
+  void SelectInside(const QRect& device);
+  CFieldRectTracker* TrackerOf(const Field* box) const;
+  // The keyboard-current box (Tab), or nullptr.
+  const Field* KeyboardCurrent() const;
+  // The first box of the current page under the point (device pixels), the counter box left out.
+  Field* BoxAt(QPoint device) const;
+
+  // Editing, as the tools drive it.
+  bool CanEdit() const;
+  bool Moving() const { return moving_; }
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
+  void BeginCapture();
+  void EndCapture();
+  bool KeyHeld(int virtualKey) const { return IsKeyDown(virtualKey); }
+  // Records an edit for undo; the boxes as they are before it (after it for creations and pastes).
+  void PushUndo(int32_t action, const std::vector<Field*>& boxes);
+  // Ends a move or resize gesture: the selection moved, or resized by the handle, from the anchor to
+  // the last point. Nothing is recorded when nothing changes.
+  void ApplyGesture(bool move, int handle);
+  // Puts the trackers back on their boxes (after a cancelled gesture, a scroll, a zoom).
+  void ResetTrackers();
+  Field* CreateBoxFromGesture(int32_t kindCode);
+  void AlignSelection(const Field& reference, int mode);
+  void StretchSelection(const Field& reference, int mode);
+  void SpaceSelection(bool vertical);
+  void NudgeSelection(int dx, int dy, bool shift);
+  // Deletes the selection (recorded for undo).
+  void DeleteSelection();
+  // Sets the text boxes' behaviour (9120 default, 9125 check box, 9128 multi-line) or their text-align
+  // mark (40145 show, 40146 hide); recorded for undo.
+  void SetSelectionBehavior(int command);
+  void SetSelectionTextAlign(bool show);
+  // Edited copies of the selected boxes (in selection order) take their places, as one undoable edit.
+  void ReplaceSelectionWith(std::vector<std::unique_ptr<Field>> copies);
+  // Box numbers from 1 on every page again (ordinals to list positions).
+  void NumberBoxes();
+  // Renumbers the numbered names (every page, or this page), with the scripts following the new
+  // names when asked; no undo reaches back past it.
+  void RenumberBoxNames(bool allPages, bool withScripts);
+  void DragPageBy(QPoint devicePixels);
+  void ShowSizeReadout(const CTamRectTracker& tracker);
+  void ShowBoxSizeReadout();
+  void ShowKeyPosition(const Field* box);
+  // The box tool's kind (the palette's choice, until the buttons choose another).
+  int32_t BoxKind() const { return tools_.box.kindCode; }
+  void SetBoxKind(int32_t kind) { tools_.box.kindCode = kind; }
+  void SetNewBoxFont(const NewBoxFont& font) { newBoxFont_ = font; }
+
+  // The clipboard: the block under our registered format, naming this instance for origRef.
+  void SetClipboardIdentity(const QString& formatName, const std::string& instanceId);
+  bool Copy();
+  bool Cut(bool allowWhileSummaryOpen = false);
+  bool Paste(bool keepNumbers);
+  bool CanPaste() const;
+
+  // Field walk: the next or previous walkable box, and a screen up or down.
+  void NextField();
+  void PreviousField();
+  void StepPage(bool down);
+
+  // Link mode 1 offers "Link To..." on an editable, visible text box; 2 on the page when nothing is
+  // selected.
+  void SetLinkMode(int mode) { linkMode_ = mode; }
+  // The context menu for a right click at the point (device pixels).
+  void ShowContextMenu(QPoint device);
+  // The view's own commands: behaviour, text align; false for others.
+  bool EditCommand(int command);
 
   // What the boxes show: label style, field-walk fill style, text-align ticks.
   void SetLabelStyle(int style);
@@ -111,7 +209,7 @@ class CPDFView : public CTamView, private FormObserver {
   bool CanUndo() const { return undo_.CanUndo(); }
   bool CanRedo() const { return undo_.CanRedo(); }
   // True while the box tool draws a box.
-  bool IsDrawingBox() const { return drawing_; }
+  bool IsDrawingBox() const { return tools_.box.Drawing(); }
 
   // Field walk's current box, or nullptr.
   const Field* CurrentWalkBox() const { return walkBox_; }
@@ -131,6 +229,10 @@ class CPDFView : public CTamView, private FormObserver {
   void StatusText(int pane, const QString& text);
   // The page image of the current page and zoom is on screen.
   void PageImageReady();
+  // The selection changed (the frame enables its commands).
+  void SelectionChanged();
+  // A menu command for the main window (the context menu's properties and link items).
+  void CommandRequested(int command);
 
  protected:
   void OnPaint(QPainter& painter, const QRect& dirty) override;
@@ -144,6 +246,8 @@ class CPDFView : public CTamView, private FormObserver {
   void OnLButtonUp(uint32_t flags, int x, int y) override;
   void OnRButtonDown(uint32_t flags, int x, int y) override;
   void OnRButtonUp(uint32_t flags, int x, int y) override;
+  bool OnKeyUp(int key, uint32_t flags) override;
+  void OnCaptureChanged() override;
   bool event(QEvent* event) override;
 
  private:
@@ -164,11 +268,24 @@ class CPDFView : public CTamView, private FormObserver {
   bool PageSizePt(int page, int32_t& width, int32_t& height) const;
   QRect DeviceRectOf(const Rect& logical) const;
   void RepaintBox(const Field* box, const std::string& name);
-  void PickWalkBox();
-  bool CanEditBoxes() const;
-  void StartBox(uint32_t flags, int x, int y, bool right);
-  BoxPoint ConstrainedPoint(uint32_t flags, int x, int y) const;
-  void FinishBox(uint32_t flags, int x, int y);
+  void PickWalkBox(bool last = false);
+  void WalkClick(QPoint at);
+  void PruneSelection();
+  void ReplaceSelected(Field* box, std::unique_ptr<Field> edited);
+  bool PlaceOnClipboard(bool includeOrigRef);
+  void ButtonDown(uint32_t flags, QPoint at, bool right);
+  void ButtonUp(uint32_t flags, QPoint at);
+  BoxPoint ConstrainedPoint(uint32_t flags, QPoint at) const;
+  BoxPoint SnapToGridCells(BoxPoint point) const;
+  void RestorePreviousTool();
+  void RefreshCursor(int message = kCursorHover);
+  void SelectionEdited();
+  bool WalkKey(int key, uint32_t flags);
+  bool DesignKey(int key, uint32_t flags);
+  void EnterWalkBox(const Field* box);
+  bool SelectionAllows() const;
+  void PaintEditing(CTamDC& dc, QPainter& painter);
+  GridCells Grid() const;
   QString ToolTipFor(const QPoint& device) const;
 
   FormDocument doc_;
@@ -179,20 +296,39 @@ class CPDFView : public CTamView, private FormObserver {
   // While an opening or save works on doc_ in the background, painting shows only the desk.
   bool busy_ = false;
   bool locked_ = false;
-  int tool_ = kSelectTool;
+  bool readOnly_ = false;
+  bool summaryOpen_ = false;
+  DrawTools tools_;
+  CDrawTool* tool_ = &tools_.select;
+  CDrawTool* previousTool_ = &tools_.select;
+  bool temporaryDrag_ = false;
   bool showGrid_ = false;
   bool gridNumbersSuppressed_ = false;
   bool crosshair_ = false;
   QPoint mouse_{-1, -1};
   std::vector<Field*> selection_;
+  // Tab's place in the selection; a changed selection starts again from its first box.
+  size_t keyboardCurrent_ = 0;
+  bool selectionChanged_ = true;
   UndoStack undo_;
-  // The box tool: drawing from the anchor to the last point, with the kind the buttons chose.
+  // A gesture: from the anchor to the last point (logical units), as a move or a resize by handle_.
   bool drawing_ = false;
+  bool moving_ = false;
+  bool resizing_ = false;
+  int handle_ = -1;
   BoxPoint anchor_;
   BoxPoint last_;
-  int32_t kindCode_ = kNewLeftText;
+  int32_t gridColumn_ = 0;
+  int32_t gridLine_ = 0;
   NewBoxFont newBoxFont_;
+  QString clipboardFormat_ = QStringLiteral("application/x-quadrata-boxes");
+  std::string instanceId_;
+  // Whether the next copy carries the form's scripts with its boxes; no command sets it yet.
+  bool carryScripts_ = false;
+  int linkMode_ = 1;
+  // The walk's current box and its place in the page's list.
   const Field* walkBox_ = nullptr;
+  size_t walkIndex_ = 0;
   // The page image: what was asked for last, and what is shown (possibly an older one, scaled).
   uint64_t wantedImage_ = 0;
   int wantedPage_ = 0;

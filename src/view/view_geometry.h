@@ -139,6 +139,8 @@ class ViewGeometry {
 
   // --- Status read-outs, from logical points (the mouse position after any grid adjustment).
   std::string PageText() const;
+  // Whole grid lines on the page (grid units).
+  int64_t GridLinesOnPage() const;
   std::string PositionText(DcPoint logical) const;
   std::string KeyPositionText(DcPoint logical) const;
   // The size of a box being drawn, from its extent in device pixels.
@@ -156,7 +158,6 @@ class ViewGeometry {
   void SyncPositionsToOrigin();
   bool Scroll(ScrollBarState& bar, bool vertical, ScrollRequest request, int32_t thumb);
   int64_t UserUnit(int32_t scale, int32_t value, bool halfUp) const;
-  int64_t GridLinesOnPage() const;
 
   int32_t currentPage_ = -1;
   int32_t pageCount_ = 0;
