@@ -60,7 +60,7 @@ class CTamRectTracker {
   int highlightedHandle = kTrackerHitNothing;
 
   void SetRect(const QRect& rect);
-  QRect Rect() const;             // as stored, possibly inverted
+  QRect Rect() const;            // as stored, possibly inverted
   QRect NormalizedRect() const;  // left <= right, top <= bottom
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }

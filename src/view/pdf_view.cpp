@@ -407,7 +407,7 @@ void CPDFView::OnPaint(QPainter& painter, const QRect& dirty) {
   }
 
   if (crosshair_ && settings_.displayMode != kFieldWalkMode && tool_ == &tools_.box && mouse_.x() >= 0 &&
-      QWidget::mouseGrabber() != this) {
+      !capturing_) {
     const DcPoint at = dc.DPtoLP(DcPoint{mouse_.x(), mouse_.y()});
     dc.SelectPen(PenStyle::Solid, 0, QColor(Qt::black));
     dc.MoveTo(0, at.y);

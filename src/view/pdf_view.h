@@ -302,6 +302,8 @@ class CPDFView : public CTamView, private FormObserver {
   CDrawTool* tool_ = &tools_.select;
   CDrawTool* previousTool_ = &tools_.select;
   bool temporaryDrag_ = false;
+  bool capturing_ = false;
+  bool replacingSelected_ = false;
   bool showGrid_ = false;
   bool gridNumbersSuppressed_ = false;
   bool crosshair_ = false;

@@ -93,13 +93,11 @@ bool CPDFView::CanEdit() const {
          geometry_.CurrentPage() > 0 && !busy_;
 }
 
-void CPDFView::BeginCapture() {
-  if (QWidget::mouseGrabber() != this) grabMouse();
-}
+// Qt keeps sending the mouse to the widget a button went down on until it comes up, so a gesture
+// needs no grab of its own; the flag tells the keys and the cursor that one is under way.
+void CPDFView::BeginCapture() { capturing_ = true; }
 
-void CPDFView::EndCapture() {
-  if (QWidget::mouseGrabber() == this) releaseMouse();
-}
+void CPDFView::EndCapture() { capturing_ = false; }
 
 void CPDFView::OnCaptureChanged() {
   // The gesture's window lost the mouse: a temporary page drag ends and its tool gives way.
@@ -204,6 +202,7 @@ void CPDFView::ResetTrackers() {
 }
 
 void CPDFView::PruneSelection() {
+  if (replacingSelected_) return;
   // Boxes may be gone already (removed, or replaced by an edited copy): compare addresses only.
   std::unordered_set<const Field*> live;
   for (int32_t page = 0; page < doc_.PageCount(); ++page)
@@ -392,7 +391,10 @@ void CPDFView::ReplaceSelected(Field* box, std::unique_ptr<Field> edited) {
   const auto place = std::find(selection_.begin(), selection_.end(), box);
   const bool wasReference = tools_.select.reference == box;
   edited->tracker = std::make_unique<SelectionTracker>(DeviceRectOf(edited->GetRect()));
+  // The form announces the replacement before the selection can follow it.
+  replacingSelected_ = true;
   Field* now = doc_.ReplaceBox(box, std::move(edited));
+  replacingSelected_ = false;
   if (!now) return;
   if (place != selection_.end()) *place = now;
   if (wasReference) tools_.select.reference = now;
@@ -614,7 +616,7 @@ void CPDFView::OnMouseMove(uint32_t flags, int x, int y) {
     }
     point = SnapToGridCells({column, line});
   }
-  if (drawing_ || moving_ || resizing_ || QWidget::mouseGrabber() == this) last_ = point;
+  if (drawing_ || moving_ || resizing_ || capturing_) last_ = point;
   tool_->OnMouseMove(*this, flags, at);
   if (!drawing_) {
     const DcPoint logical = geometry_.DeviceToLogical({x, y});
@@ -666,7 +668,7 @@ bool CPDFView::OnKeyUp(int key, uint32_t /*flags*/) {
 }
 
 bool CPDFView::DesignKey(int key, uint32_t flags) {
-  if (tool_ != &tools_.select || QWidget::mouseGrabber() == this || selection_.empty()) return false;
+  if (tool_ != &tools_.select || capturing_ || selection_.empty()) return false;
   switch (key) {
     case kVkControl:
     case kVkShift:
@@ -837,9 +839,11 @@ void CPDFView::ShowContextMenu(QPoint device) {
   if (selection_.empty() && !link) return;
 
   QMenu menu(this);
+  // The choice is taken from the action itself, which also catches items of the submenu.
+  int chosen = 0;
   auto add = [&](QMenu& to, const QString& text, int command, bool enabled = true, bool checked = false) {
     QAction* action = to.addAction(text);
-    action->setData(command);
+    connect(action, &QAction::triggered, &menu, [&chosen, command] { chosen = command; });
     action->setEnabled(enabled);
     if (checked) {
       action->setCheckable(true);
@@ -881,11 +885,9 @@ void CPDFView::ShowContextMenu(QPoint device) {
     add(menu, QStringLiteral("E-File..."), kCmdEFileTag, false);
     if (selection_.size() == 1) add(menu, QStringLiteral("Tagging..."), kCmdTagging, false);
   }
-  QAction* chosen = menu.exec(mapToGlobal(device));
+  menu.exec(mapToGlobal(device));
   setFocus(Qt::OtherFocusReason);
-  if (!chosen) return;
-  const int command = chosen->data().toInt();
-  if (!EditCommand(command)) emit CommandRequested(command);
+  if (chosen != 0 && !EditCommand(chosen)) emit CommandRequested(chosen);
 }
 
 // ---------------------------------------------------------------------------------------------------

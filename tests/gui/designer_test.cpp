@@ -183,10 +183,15 @@ TEST_F(DesignerTest, LockingEndsADragFirstAndIsRemembered) {
   CMainFrame* frame = Start({MakeForm("Abcd1234.zip", 1)});
   ASSERT_NE(frame, nullptr);
   CPDFView* view = frame->PdfView();
-  view->grabMouse();
-  ASSERT_EQ(QWidget::mouseGrabber(), view);
+  SizeFrame(frame, 1000, 800);
+  frame->OnCommand(2010);
+  const QPoint at = view->PageRect().center();
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(view->IsDrawingBox());
   frame->OnCommand(190);
-  EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the drag ended";
+  EXPECT_FALSE(view->IsDrawingBox()) << "the drag ended";
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at + QPoint(40, 20));
+  EXPECT_FALSE(view->Document().IsDirty()) << "no box comes of it";
   EXPECT_TRUE(view->IsLocked());
   EXPECT_EQ(AppSettings().ReadDword(setting::kLockFields), 1u);
   frame->OnCommand(190);
