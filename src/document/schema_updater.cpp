@@ -47,6 +47,13 @@ std::map<std::string, std::string> RenameOldStyleBoxes(FormDocument& doc) {
   return renamed;
 }
 
+void RenameInScripts(FormDocument& doc, const std::map<std::string, std::string>& names) {
+  if (names.empty()) return;
+  doc.SetRubyScript(RenameScriptIdentifiers(doc.RubyScript(), names));
+  doc.SetJsScript(RenameScriptIdentifiers(doc.JsScript(), names));
+  doc.scripts.calculations = RenameScriptIdentifiers(doc.scripts.calculations, names);
+}
+
 std::string RenameScriptIdentifiers(const std::string& script,
                                     const std::map<std::string, std::string>& names) {
   if (names.empty()) return script;
@@ -83,9 +90,7 @@ int UpdateSchema(const std::string& path, PdfEngine& pdf, Status* saved) {
   std::map<std::string, std::string> renamed = RenameOldStyleBoxes(doc);
   int result = kSchemaUpdated;
   if (!renamed.empty()) {
-    doc.SetRubyScript(RenameScriptIdentifiers(doc.RubyScript(), renamed));
-    doc.SetJsScript(RenameScriptIdentifiers(doc.JsScript(), renamed));
-    doc.scripts.calculations = RenameScriptIdentifiers(doc.scripts.calculations, renamed);
+    RenameInScripts(doc, renamed);
     doc.MarkDirty();
     Status status = SaveFormFile(doc);
     if (!status) result = kSchemaSaveFailed;

@@ -27,6 +27,9 @@ int UpdateSchema(const std::string& path, PdfEngine& pdf, Status* saved = nullpt
 // name index. Exposed for the tests.
 std::map<std::string, std::string> RenameOldStyleBoxes(FormDocument& doc);
 
+// The stored scripts and the designer's calculations follow renamed boxes (old name -> new name).
+void RenameInScripts(FormDocument& doc, const std::map<std::string, std::string>& names);
+
 // Rewrites every whole identifier of script that the map names (also behind "_override_").
 std::string RenameScriptIdentifiers(const std::string& script,
                                     const std::map<std::string, std::string>& names);

@@ -156,7 +156,7 @@ void CSelectTool::Cancel(CPDFView& view) {
 
 bool CSelectTool::OnSetCursor(CPDFView& view, int area, int message) {
   if (area != kCursorClient) return false;
-  const QPoint at = view.mapFromGlobal(QCursor::pos());
+  const QPoint at = view.MousePosition();
   int hit = kTrackerHitNothing;
   if (SelectedUnder(view, at, hit)) {
     const bool control = view.KeyHeld(kVkControl) && !view.KeyHeld(kVkShift);
@@ -259,7 +259,7 @@ void CSizeTool::Cancel(CPDFView& view) {
 
 bool CSizeTool::OnSetCursor(CPDFView& view, int /*area*/, int /*message*/) {
   int hit = kTrackerHitNothing;
-  const bool over = SelectedUnder(view, view.mapFromGlobal(QCursor::pos()), hit);
+  const bool over = SelectedUnder(view, view.MousePosition(), hit);
   view.setCursor(over && IsHandle(hit) ? CTamRectTracker::CursorForHit(hit) : Qt::ArrowCursor);
   return true;
 }
@@ -299,7 +299,7 @@ void CMoveTool::Cancel(CPDFView& view) {
 
 bool CMoveTool::OnSetCursor(CPDFView& view, int /*area*/, int /*message*/) {
   int hit = kTrackerHitNothing;
-  const bool over = SelectedUnder(view, view.mapFromGlobal(QCursor::pos()), hit);
+  const bool over = SelectedUnder(view, view.MousePosition(), hit);
   view.setCursor(over ? Qt::SizeAllCursor : Qt::ArrowCursor);
   return true;
 }

@@ -137,6 +137,8 @@ class CPDFView : public CTamView, private FormObserver {
   void BeginCapture();
   void EndCapture();
   bool KeyHeld(int virtualKey) const { return IsKeyDown(virtualKey); }
+  // Where the mouse last was over the view (device pixels).
+  QPoint MousePosition() const { return mouse_; }
   // Records an edit for undo; the boxes as they are before it (after it for creations and pastes).
   void PushUndo(int32_t action, const std::vector<Field*>& boxes);
   // Ends a move or resize gesture: the selection moved, or resized by the handle, from the anchor to

@@ -68,8 +68,8 @@ bool CPDFView::Cut(bool allowWhileSummaryOpen) {
   std::vector<Field*> doomed = selection_;
   PushUndo(kUndoDeleted, doomed);
   ClearSelection();
+  // The numbers of the boxes that remain keep their gaps until Number Boxes closes them.
   for (Field* box : doomed) doc_.RemoveBox(box);
-  RenumberOrdinals(doc_);
   emit DocumentStateChanged();
   return true;
 }

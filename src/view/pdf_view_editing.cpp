@@ -313,8 +313,8 @@ void CPDFView::DeleteSelection() {
   std::vector<Field*> doomed = selection_;
   PushUndo(kUndoDeleted, doomed);
   ClearSelection();
+  // The numbers of the boxes that remain keep their gaps until Number Boxes closes them.
   for (Field* box : doomed) doc_.RemoveBox(box);
-  RenumberOrdinals(doc_);
   emit DocumentStateChanged();
 }
 
@@ -376,9 +376,7 @@ void CPDFView::RenumberBoxNames(bool allPages, bool withScripts) {
   ClearSelection();
   const BoxRenames renames = RenumberBoxes(doc_, CurrentPage(), allPages);
   if (renames.empty()) return;
-  if (withScripts)
-    doc_.SetScripts(RenameScriptIdentifiers(doc_.RubyScript(), renames),
-                    RenameScriptIdentifiers(doc_.JsScript(), renames));
+  if (withScripts) RenameInScripts(doc_, renames);
   // The undo copies hold the old names, and no undo could bring the form back to its file.
   undo_.Clear(false);
   drawnAt_.clear();
@@ -479,6 +477,8 @@ void CPDFView::ButtonDown(uint32_t flags, QPoint at, bool right) {
   if (settings_.displayMode != kDesignMode || busy_) return;
   QToolTip::hideText();
   setFocus(Qt::MouseFocusReason);
+  mouse_ = at;
+  RefreshCursor(kCursorButtonDown);
   if (crosshair_) update();
 
   // Alt and the left button drag the page whatever the tool; the tool comes back at the button-up.
@@ -618,6 +618,7 @@ void CPDFView::OnMouseMove(uint32_t flags, int x, int y) {
   }
   if (drawing_ || moving_ || resizing_ || capturing_) last_ = point;
   tool_->OnMouseMove(*this, flags, at);
+  if (!capturing_) RefreshCursor(kCursorHover);
   if (!drawing_) {
     const DcPoint logical = geometry_.DeviceToLogical({x, y});
     emit StatusText(3, QString::fromStdString(geometry_.PositionText(logical)).trimmed());

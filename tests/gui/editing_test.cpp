@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "formats/box_clipboard.h"
 #include "formats/xml/form_xml_writer.h"
@@ -19,15 +20,21 @@ namespace {
 struct BoxAt {
   std::string name;
   Rect rect;
+  int page = 1;
+  bool visible = true;
+  bool editable = true;
 };
 
 class EditingTest : public DesignerTest {
  protected:
   // A one-page form with text boxes at the given places, opened in the designer.
-  std::string WriteForm(const std::vector<BoxAt>& boxes, const std::string& file) {
+  std::string WriteForm(const std::vector<BoxAt>& boxes, const std::string& file,
+                        const std::string& calculations = "") {
     FormDocument form;
     form.ResetPages(2);
-    for (const BoxAt& box : boxes) test::AddText(form, 1, box.name)->rect = box.rect;
+    for (const BoxAt& box : boxes)
+      test::AddText(form, box.page, box.name, "", box.visible, box.editable)->rect = box.rect;
+    form.scripts.calculations = calculations;
     const std::string path = folder_.File(file);
     EXPECT_TRUE(test::WriteRubyFormFile(path, form));
     return path;
@@ -69,6 +76,13 @@ class EditingTest : public DesignerTest {
     return names;
   }
   std::string Xml() const { return BuildFormXml(view_->Document()); }
+  // The form as written, and the text-align marks that only the view shows.
+  std::string State() const {
+    std::string state = Xml();
+    for (const auto& box : *view_->Document().GetPageList(0))
+      state += box->ref + ":" + std::to_string(box->textAlignMark) + " ";
+    return state;
+  }
 
   CMainFrame* frame_ = nullptr;
   CPDFView* view_ = nullptr;
@@ -321,6 +335,144 @@ TEST_F(EditingTest, ForeignAndBrokenBlocksAreHandledCleanly) {
   }
   EXPECT_EQ(Xml(), before) << "a broken block pastes nothing";
   ASSERT_EQ(prompter_.messages.size(), 2u);
+}
+
+TEST_F(EditingTest, EveryEditUndoesAndRedoesExactly) {
+  ASSERT_NE(Open(kRow), nullptr);
+  auto selectAll = [&] {
+    Click(Centre("box1"));
+    for (const char* name : {"box2", "box3", "box4"}) Click(Centre(name), Qt::ControlModifier);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"draw",
+       [&] {
+         frame_->OnCommand(150);
+         Drag(Device(1000, 3000), Device(2500, 2800));
+         frame_->OnCommand(149);
+       }},
+      {"move", [&] { Click(Centre("box2")), Drag(Centre("box2"), Centre("box2") + QPoint(30, 30)); }},
+      {"resize",
+       [&] {
+         Click(Centre("box3"));
+         const QPoint handle = view_->TrackerOf(Box("box3"))->HandleRect(kTrackerHitBottomLeft).center();
+         Drag(handle, handle + QPoint(-30, 0));
+       }},
+      {"nudge", [&] { Click(Centre("box1")), Key(Qt::Key_Down); }},
+      {"delete", [&] { Click(Centre("box4")), Key(Qt::Key_Delete); }},
+      {"cut", [&] { selectAll(), frame_->OnCommand(205); }},
+      {"paste", [&] { Click(Centre("box1")), frame_->OnCommand(210), frame_->OnCommand(215); }},
+      {"space", [&] { selectAll(), frame_->OnCommand(3060); }},
+      {"behaviour", [&] { selectAll(), view_->EditCommand(kCmdBehaviorCheckbox); }},
+      {"text align", [&] { selectAll(), view_->EditCommand(kCmdShowTextAlign); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    const std::string before = State();
+    edit();
+    const std::string after = State();
+    EXPECT_NE(after, before) << name;
+    frame_->OnCommand(40201);
+    EXPECT_EQ(State(), before) << name;
+    frame_->OnCommand(40202);
+    EXPECT_EQ(State(), after) << name;
+    frame_->OnCommand(40201);
+    view_->ClearSelection();
+  }
+  EXPECT_FALSE(view_->Document().IsDirty()) << "every edit undone: the form is its file again";
+}
+
+TEST_F(EditingTest, NumberingCommands) {
+  const std::vector<BoxAt> boxes = {{"box1", {1000, 6000, 2000, 5800}},
+                                    {"box3", {1000, 5000, 2000, 4800}},
+                                    {"box7", {1000, 4000, 2000, 3800}}};
+  ASSERT_NE(Open(boxes), nullptr);
+  // Number Boxes closes the gaps a deletion leaves in the box numbers.
+  Click(Centre("box1"));
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Box("box3")->orderIndex, 1);
+  frame_->OnCommand(200);
+  EXPECT_EQ(Box("box3")->orderIndex, 0);
+  EXPECT_EQ(Box("box7")->orderIndex, 1);
+
+  // Renumber Boxes renames in list order; the calculations keep the names they had.
+  const std::string path = WriteForm(boxes, "Numbers.zip", "box7 = box1 + box3\n");
+  ASSERT_EQ(view_->OpenForm(path), OpenResult::Ok);
+  frame_->OnCommand(170);
+  EXPECT_NE(Box("box2"), nullptr);
+  EXPECT_EQ(Box("box7"), nullptr);
+  EXPECT_EQ(Box("box3")->GetRect(), boxes[2].rect);
+  EXPECT_NE(view_->Document().scripts.calculations.find("box7 = box1 + box3"), std::string::npos);
+  EXPECT_FALSE(view_->CanUndo()) << "the undo copies hold the old names";
+  EXPECT_TRUE(view_->Document().IsDirty());
+
+  // ... and with the script, the calculations follow.
+  ASSERT_EQ((prompter_.answers = {PromptAnswer::No}, view_->OpenForm(path)), OpenResult::Ok);
+  frame_->OnCommand(268);
+  EXPECT_NE(view_->Document().scripts.calculations.find("box3 = box1 + box2"), std::string::npos)
+      << view_->Document().scripts.calculations;
+}
+
+TEST_F(EditingTest, FieldWalkStepsThroughBoxesAndPages) {
+  ASSERT_NE(Open({{"box1", {1000, 6000, 2000, 5800}},
+                  {"box2", {1000, 5000, 2000, 4800}, 1, true, false},
+                  {"box3", {1000, 4000, 2000, 3800}},
+                  {"box4", {1000, 6000, 2000, 5800}, 2, false},
+                  {"box5", {1000, 5000, 2000, 4800}, 2}}),
+            nullptr);
+  frame_->OnCommand(4000);
+  ASSERT_NE(view_->CurrentWalkBox(), nullptr);
+  std::vector<std::string> walked{view_->CurrentWalkBox()->ref};
+  for (int i = 0; i < 3; ++i) {
+    Key(Qt::Key_Tab);
+    walked.push_back(view_->CurrentWalkBox() ? view_->CurrentWalkBox()->ref : "-");
+  }
+  // Within a page every box; a new page starts at its first visible, editable text box.
+  EXPECT_EQ(walked, (std::vector<std::string>{"box1", "box2", "box3", "box5"}));
+  EXPECT_EQ(view_->CurrentPage(), 2);
+  EXPECT_EQ(Status(*frame_, 3), "Field ID: box5");
+  Key(Qt::Key_Up);
+  EXPECT_EQ(view_->CurrentWalkBox()->ref, "box4");
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(view_->CurrentPage(), 1);
+  EXPECT_EQ(view_->CurrentWalkBox()->ref, "box3") << "backwards, the page's last walkable box";
+  Click(Centre("box1"));
+  EXPECT_EQ(view_->CurrentWalkBox()->ref, "box1");
+  EXPECT_FALSE(view_->Document().IsDirty());
+}
+
+TEST_F(EditingTest, GridUnitsDrawWholeCells) {
+  ASSERT_NE(Open(kRow), nullptr);
+  view_->SetUnits(kUnitsGrid, 10, 6, 0);
+  frame_->OnCommand(150);
+  // Control and the right button: a PDF417 barcode, which keeps the rectangle it is drawn with.
+  const QPoint from = Device(1000, 5000);
+  const QPoint to = Device(1500, 4500);
+  QTest::mousePress(view_, Qt::RightButton, Qt::ControlModifier, from);
+  QTest::mouseMove(view_, to);
+  QTest::mouseRelease(view_, Qt::RightButton, Qt::ControlModifier, to);
+  const Field* box = Box("box5");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->kind, kKindBarcode);
+  // Columns of 72 and lines of 120 units: from the cell of the press to the cell of the release, both
+  // included.
+  EXPECT_EQ(box->GetRect(), (Rect{936, 5040, 1512, 4440}));
+}
+
+TEST_F(EditingTest, PageDragsWithItsToolAndWithAlt) {
+  ASSERT_NE(Open(kRow), nullptr);
+  frame_->OnCommand(300);
+  frame_->OnCommand(300);
+  const int start = view_->Geometry().VerticalBar().position;
+  frame_->OnCommand(151);
+  Drag(QPoint(300, 400), QPoint(300, 300));
+  const int dragged = view_->Geometry().VerticalBar().position;
+  EXPECT_GT(dragged, start) << "the page follows the mouse up";
+
+  frame_->OnCommand(149);
+  Drag(QPoint(300, 300), QPoint(300, 400), Qt::AltModifier);
+  EXPECT_LT(view_->Geometry().VerticalBar().position, dragged);
+  EXPECT_EQ(view_->CurrentToolId(), kSelectToolId) << "the select tool comes back";
+  EXPECT_TRUE(view_->Selection().empty());
+  EXPECT_FALSE(view_->Document().IsDirty());
 }
 
 }  // namespace
