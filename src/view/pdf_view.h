@@ -186,7 +186,7 @@ class CPDFView : public CTamView, private FormObserver {
   void StepPage(bool down);
 
   // Link mode 1 offers "Link To..." on an editable, visible text box; 2 on the page when nothing is
-  // selected.
+  // selected; 0 (until the link dialog comes) never.
   void SetLinkMode(int mode) { linkMode_ = mode; }
   // The context menu for a right click at the point (device pixels).
   void ShowContextMenu(QPoint device);
@@ -329,7 +329,8 @@ class CPDFView : public CTamView, private FormObserver {
   std::string instanceId_;
   // Whether the next copy carries the form's scripts with its boxes; no command sets it yet.
   bool carryScripts_ = false;
-  int linkMode_ = 1;
+  // No linking until the frame offers the link dialog.
+  int linkMode_ = 0;
   // The walk's current box and its place in the page's list.
   const Field* walkBox_ = nullptr;
   size_t walkIndex_ = 0;

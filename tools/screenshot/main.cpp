@@ -1,17 +1,21 @@
 // quadrata-shots FORM OUT_DIR: starts the designer on FORM as `quadrata FORM` does and writes PNG
 // screenshots of it into OUT_DIR: the main window, the File menu open, the Edit palette dragged to the
-// left side, and the whole page in each of the five display modes. Run under a real X server
+// left side, the whole page in each of the five display modes, a selection and its context menu. Run under a real X server
 // (scripts/screenshot.sh uses Xvfb) so menus are windows.
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/main_frame.h"
 #include "app/quadrata_app.h"
+#include "view/pdf_view.h"
 
 namespace {
 
@@ -75,6 +79,26 @@ int main(int argc, char** argv) {
     ok = Shoot(outDir + "/" + mode.name + ".png") && ok;
   }
   frame->OnCommand(4001);
+
+  // Boxes selected, the one Tab made current outlined in red, then the context menu over them.
+  frame->OnCommand(6020);
+  quadrata::CPDFView* view = frame->PdfView();
+  for (const char* name : {"box1_1", "box1_2", "box1_3"})
+    view->Select(view->Document().FindBox(name), false);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &tab);
+  Settle(500);
+  ok = Shoot(outDir + "/selection.png") && ok;
+  if (const quadrata::Field* box = view->Document().FindBox("box1_2")) {
+    const quadrata::Rect r = box->GetRect();
+    const quadrata::DcPoint at = view->Geometry().LogicalToDevice({(r.left + r.right) / 2, r.bottom});
+    QTimer::singleShot(500, [&] {
+      ok = Shoot(outDir + "/context-menu.png") && ok;
+      if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    view->ShowContextMenu(QPoint(at.x, at.y));
+  }
+  view->ClearSelection();
   app.ExitInstance();
   return ok ? 0 : 1;
 }
