@@ -380,6 +380,35 @@ TEST_F(EditingTest, EveryEditUndoesAndRedoesExactly) {
   EXPECT_FALSE(view_->Document().IsDirty()) << "every edit undone: the form is its file again";
 }
 
+TEST_F(EditingTest, ButtonArmedToolsAndRefusals) {
+  ASSERT_NE(Open(kRow), nullptr);
+  Click(Centre("box1"));
+  Click(Centre("box3"), Qt::ControlModifier);
+  // Armed by the button: the right one aligns the right edges.
+  frame_->OnCommand(40037);
+  Click(Centre("box3"), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(RectOf("box1").right, RectOf("box3").right);
+  EXPECT_EQ(view_->CurrentToolId(), kSelectToolId);
+  // The left one stretches to the same width.
+  frame_->OnCommand(40039);
+  Click(Centre("box1"));
+  EXPECT_EQ(RectOf("box3").right - RectOf("box3").left, 1000);
+
+  // Read-only, or the summary open: selecting still works, editing does nothing.
+  const std::string before = Xml();
+  for (int refusal = 0; refusal < 2; ++refusal) {
+    view_->SetReadOnly(refusal == 0);
+    view_->SetSummaryOpen(refusal == 1);
+    Click(Centre("box2"));
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"box2"}));
+    Key(Qt::Key_Right);
+    Drag(Centre("box2"), Centre("box2") + QPoint(40, 40));
+    Key(Qt::Key_Delete);
+    frame_->OnCommand(40201);
+    EXPECT_EQ(Xml(), before) << refusal;
+  }
+}
+
 TEST_F(EditingTest, NumberingCommands) {
   const std::vector<BoxAt> boxes = {{"box1", {1000, 6000, 2000, 5800}},
                                     {"box3", {1000, 5000, 2000, 4800}},
