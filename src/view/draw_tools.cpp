@@ -69,7 +69,14 @@ CDrawTool* DrawTools::ById(uint32_t id) {
 
 void CSelectTool::OnLButtonDown(CPDFView& view, uint32_t flags, QPoint at) {
   int hit = kTrackerHitNothing;
-  if (Field* box = SelectedUnder(view, at, hit)) {
+  Field* box = SelectedUnder(view, at, hit);
+  // On the grid the view hands over the click snapped to a grid corner, which may lie outside the box
+  // the move started on.
+  if (!box && view.Moving() && !view.Selection().empty()) {
+    box = reference && reference->tracker ? reference : view.Selection().front();
+    hit = kTrackerHitMiddle;
+  }
+  if (box) {
     if (hit == kTrackerHitMiddle && flags == (kFlagLeftButton | kFlagControl)) {
       view.Deselect(box);
       return;
@@ -91,9 +98,9 @@ void CSelectTool::OnLButtonDown(CPDFView& view, uint32_t flags, QPoint at) {
     view.BeginCapture();
     return;
   }
-  if (Field* box = view.BoxAt(at)) {
-    view.Select(box, !(flags & kFlagControl));
-    reference = box;
+  if (Field* clicked = view.BoxAt(at)) {
+    view.Select(clicked, !(flags & kFlagControl));
+    reference = clicked;
     return;
   }
   if (!(flags & kFlagControl)) view.ClearSelection();

@@ -246,6 +246,15 @@ TEST_F(EditingTest, GridUnitsMoveByWholeCells) {
   EXPECT_EQ(RectOf("box1").left, 1008 + 72);
   Key(Qt::Key_Down);
   EXPECT_EQ(RectOf("box1").bottom % 120, 0);
+
+  // A drag moves by whole cells too, the size kept.
+  const Rect before = RectOf("box1");
+  const QPoint from = Centre("box1");
+  Drag(from, from + (Device(1000 + 150, 0) - Device(1000, 0)));
+  EXPECT_EQ((RectOf("box1").left - before.left) % 72, 0);
+  EXPECT_GT(RectOf("box1").left, before.left);
+  EXPECT_EQ(RectOf("box1").bottom, before.bottom);
+  EXPECT_EQ(RectOf("box1").right - RectOf("box1").left, before.right - before.left);
 }
 
 TEST_F(EditingTest, ContextMenuSetsBehaviour) {
