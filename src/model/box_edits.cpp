@@ -115,7 +115,7 @@ Rect ResizedRect(const Rect& r, int handle, int32_t dx, int32_t dy) {
   return NormalizedRect(resized);
 }
 
-Rect MinimumSizeRect(const Field& box, Rect rect, int handle) {
+Rect EnforceMinimumSize(const Field& box, Rect rect, int handle) {
   if (!IsEdgeHandle(handle)) return rect;
 
   if (const Text* text = AsText(&box)) {
@@ -207,7 +207,7 @@ std::vector<Rect> ResizedRects(const std::vector<Field*>& boxes, int handle, int
       rects.push_back(box->rect);
       continue;
     }
-    const Rect rect = MinimumSizeRect(*box, ResizedRect(box->rect, handle, dx, dy), handle);
+    const Rect rect = EnforceMinimumSize(*box, ResizedRect(box->rect, handle, dx, dy), handle);
     rects.push_back(SnapEdgesToGrid(rect, handle, grid));
   }
   return rects;

@@ -56,7 +56,7 @@ Rect ResizedRect(const Rect& r, int handle, int32_t dx, int32_t dy);
 // high (one line unless multi-line) and at least 72 units wide; QR codes stay square; company
 // identifiers are one line across their reading direction and 72 units along it when shorter.
 // Other barcodes are left alone.
-Rect MinimumSizeRect(const Field& box, Rect rect, int handle);
+Rect EnforceMinimumSize(const Field& box, Rect rect, int handle);
 
 // Grid units only: the edges of the handle placed on the nearest grid line (vertical edges on
 // multiples of trunc(cellWidth), horizontal ones on offset + multiples of trunc(cellHeight)).
@@ -70,7 +70,7 @@ Rect SnapBoxToGrid(Rect rect, const GridCells& grid, bool keepX = false, bool ke
 // of the gesture (in the order of boxes). A move shifts every box by (dx, dy), from whole cells in
 // grid units (SnapBoxToGrid first, keepX / keepY as there). A resize (handle 0-7; others change
 // nothing) moves the handle's edges of every box by the distance, rounded to whole cells in grid
-// units, then applies MinimumSizeRect and SnapEdgesToGrid.
+// units, then applies EnforceMinimumSize and SnapEdgesToGrid.
 std::vector<Rect> MovedRects(const std::vector<Field*>& boxes, int32_t dx, int32_t dy,
                              const GridCells& grid = {}, bool keepX = false, bool keepY = false);
 std::vector<Rect> ResizedRects(const std::vector<Field*>& boxes, int handle, int32_t dx, int32_t dy,

@@ -145,7 +145,7 @@ void CSelectTool::OnLButtonUp(CPDFView& view, uint32_t /*flags*/, QPoint at) {
   } else if (gesture == Gesture::Resize || gesture == Gesture::Move) {
     TrackSelection(view, at, true);
     view.SetDrawing(false);
-    if (view.CanEdit()) view.ApplyGesture(gesture == Gesture::Move, handle_);
+    if (view.CanEdit()) view.ApplyTrackerToBox(gesture == Gesture::Move, handle_);
     resized_ = nullptr;
   }
   view.update();
@@ -253,7 +253,7 @@ void CSizeTool::OnLButtonUp(CPDFView& view, uint32_t /*flags*/, QPoint at) {
   view.EndCapture();
   if (!tracker || !tracker->IsTracking()) return;
   tracker->TrackTo(at.x(), at.y(), true);
-  view.ApplyGesture(false, handle_);
+  view.ApplyTrackerToBox(false, handle_);
   view.update();
 }
 
@@ -294,7 +294,7 @@ void CMoveTool::OnLButtonUp(CPDFView& view, uint32_t /*flags*/, QPoint at) {
   reference_ = nullptr;
   view.EndCapture();
   TrackSelection(view, at, true);
-  view.ApplyGesture(true, kTrackerHitMiddle);
+  view.ApplyTrackerToBox(true, kTrackerHitMiddle);
   view.update();
 }
 

@@ -141,9 +141,9 @@ class CPDFView : public CTamView, private FormObserver {
   QPoint MousePosition() const { return mouse_; }
   // Records an edit for undo; the boxes as they are before it (after it for creations and pastes).
   void PushUndo(int32_t action, const std::vector<Field*>& boxes);
-  // Ends a move or resize gesture: the selection moved, or resized by the handle, from the anchor to
-  // the last point. Nothing is recorded when nothing changes.
-  void ApplyGesture(bool move, int handle);
+  // Ends a move or resize gesture on every selected box's tracker: the selection moved, or resized by
+  // the handle, from the anchor to the last point. Nothing is recorded when nothing changes.
+  void ApplyTrackerToBox(bool move, int handle);
   // Puts the trackers back on their boxes (after a cancelled gesture, a scroll, a zoom).
   void ResetTrackers();
   Field* CreateBoxFromGesture(int32_t kindCode);

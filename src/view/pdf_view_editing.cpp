@@ -243,7 +243,7 @@ void CPDFView::PushUndo(int32_t action, const std::vector<Field*>& boxes) {
   emit DocumentStateChanged();
 }
 
-void CPDFView::ApplyGesture(bool move, int handle) {
+void CPDFView::ApplyTrackerToBox(bool move, int handle) {
   const int32_t dx = last_.x - anchor_.x;
   const int32_t dy = last_.y - anchor_.y;
   const GridCells grid = Grid();

@@ -179,7 +179,7 @@ TEST(BoxEdits, MinimumSizes) {
       {"turned, short, by the top", CidBox(90), kHandleTop, R(100, 300, 400, 250), R(100, 322, 400, 250)},
       {"turned, 72 long stays", CidBox(-90), kHandleTopRight, R(100, 322, 400, 250), R(100, 322, 200, 250)},
   };
-  for (Case& c : cases) EXPECT_EQ(MinimumSizeRect(*c.box, c.rect, c.handle), c.expected) << c.what;
+  for (Case& c : cases) EXPECT_EQ(EnforceMinimumSize(*c.box, c.rect, c.handle), c.expected) << c.what;
 }
 
 TEST(BoxEdits, SnapEdgesToGridMovesOnlyTheHandlesEdges) {
