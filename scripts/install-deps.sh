@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-pdf-dev qt6-svg-dev breeze-icon-theme xvfb xauth libqpdf-dev libminizip-dev zlib1g-dev libexpat1-dev libboost-regex-dev
   libcurl4-openssl-dev libxlsxwriter-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-ocr-a
-  ruby nodejs zip unzip openssl qpdf poppler-utils
+  ruby nodejs zip unzip openssl qpdf poppler-utils python3-openpyxl
 )
 
 missing=()

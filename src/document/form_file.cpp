@@ -14,6 +14,7 @@
 #include "base/trace.h"
 #include "base/work_files.h"
 #include "document/form_scripts.h"
+#include "document/previous_version.h"
 #include "formats/link_file.h"
 #include "formats/xml/form_xml_reader.h"
 #include "formats/xml/form_xml_writer.h"
@@ -264,6 +265,10 @@ OpenResult OpenFormFile(FormDocument& doc, const std::string& path, PdfEngine& p
     if (!saved) Trace("Saving the opened form at once failed (" + saved.Reason() + "); it stays changed.\n");
     if (atOnceSave) *atOnceSave = std::move(saved);
   }
+
+  // 17. The previous revision, for the comparison; the main window reads the indicator state from the
+  // document afterwards (PreviousVersionIndicator).
+  LoadPreviousVersion(doc, pdf);
 
   // 18-19.
   doc.workFolder = WorkFolder(CurrentRunMode());
