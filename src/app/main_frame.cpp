@@ -93,6 +93,7 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
   connect(view_, &CPDFView::StatusText, this,
           [this](int pane, const QString& text) { StatusWnd()->SetText(pane, text); });
   view_->SetClipboardIdentity(startup_.clipboardFormat, startup_.instanceId);
+  view_->SetValidationListPath(startup_.config.validationListPath);
   connect(view_, &CPDFView::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CPDFView::CommandRequested, this, &CMainFrame::OnCommand);
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
@@ -543,12 +544,21 @@ void CMainFrame::ArmEditTool(const CommandSpec& spec, int command) {
   }
 }
 
+std::vector<ValidationChoice> CMainFrame::ValidationChoices() {
+  std::vector<ValidationChoice> choices;
+  for (const auto& [id, rule] : view_->Validations().Rules()) {
+    const ValidationRule trimmed = TrimmedRule(rule);
+    choices.push_back({trimmed.ref, trimmed.description, trimmed.regex, trimmed.message});
+  }
+  return choices;
+}
+
 void CMainFrame::ShowProperties() {
   const auto& selection = view_->Selection();
   // Company identifiers have a dialog of their own, which comes with applying identifiers.
   if (selection.empty() || AsCid(selection.front())) return;
   if (!CFieldPropSheet::SelectionCanBeEdited(*view_)) return;
-  CFieldPropSheet sheet(*view_, this);
+  CFieldPropSheet sheet(*view_, ValidationChoices(), this);
   sheet.DoModal();
 }
 

@@ -10,6 +10,7 @@
 #include "app/app_config.h"
 #include "app/command_table.h"
 #include "base/work_files.h"
+#include "dialogs/field_prop_sheet.h"
 #include "framework/tam_frame_wnd.h"
 
 class QAction;
@@ -87,6 +88,7 @@ class CMainFrame : public CTamFrameWnd {
   // down happens at once).
   void ArmEditTool(const CommandSpec& spec, int command);
   void ShowProperties();
+  std::vector<ValidationChoice> ValidationChoices();
   void TakeOverridePdf();
   QString OverridePdfPath() const;
   void ImportScript(CommandAction action);

@@ -55,9 +55,18 @@ CTamPropPage* CTamPropSheet::PageAt(int index) const {
 
 int CTamPropSheet::ActiveIndex() const { return tabs_->currentIndex(); }
 
+void CTamPropSheet::SetPageActive(int key, bool active) {
+  if (CTamPropPage* page = Page(key)) tabs_->setTabEnabled(tabs_->indexOf(page), active);
+}
+
+bool CTamPropSheet::IsPageActive(const CTamPropPage* page) const {
+  return tabs_->isTabEnabled(tabs_->indexOf(const_cast<CTamPropPage*>(page)));
+}
+
 bool CTamPropSheet::ApplyAll() {
   for (int i = 0; i < PageCount(); ++i) {
     CTamPropPage* page = pages_[static_cast<size_t>(i)];
+    if (!IsPageActive(page)) continue;
     if (!page->OnApply()) {
       tabs_->setCurrentIndex(i);
       return false;

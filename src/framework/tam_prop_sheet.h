@@ -52,6 +52,9 @@ class CTamPropSheet : public CTamDialog {
   int PageCount() const { return static_cast<int>(pages_.size()); }
   CTamPropPage* PageAt(int index) const;
   void SetStartPage(int index) { startPage_ = index; }
+  // An inactive page cannot be chosen and is not applied.
+  void SetPageActive(int key, bool active);
+  bool IsPageActive(const CTamPropPage* page) const;
   int ActiveIndex() const;
   bool Changed() const { return changed_; }
 

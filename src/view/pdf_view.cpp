@@ -308,6 +308,8 @@ void CPDFView::OnSize(int /*width*/, int /*height*/) {
 
 void CPDFView::SetDisplayMode(int mode) {
   settings_.displayMode = mode;
+  // The validation mode's tooltips name the rules of the list.
+  if (mode == kValidationMode) Validations();
   walkBox_ = nullptr;
   if (mode == kFieldWalkMode) PickWalkBox();
   update();
@@ -466,11 +468,17 @@ QString CPDFView::ToolTipFor(const QPoint& device) const {
     const Text* text = AsText(box.get());
     if (mode == kValidationMode && text) {
       const QString required = text->required ? QStringLiteral(", Required") : QString();
-      if (!text->regex.empty())
-        // The validation list's names come with the property sheet; until then the rule has no name.
+      if (!text->regex.empty()) {
+        // A rule taken from the validation list is named by its entry.
+        if (const ValidationRule* rule = validations_.FindRule(text->regex, text->description))
+          return QStringLiteral("%1\nVisible: %2\nEditable: %3\nRef: #%4%5\nRegEx: %6\nMsg: %7")
+              .arg(name, yesNo(text->visible), yesNo(text->editable),
+                   QString::fromLatin1(TrimmedRule(*rule).ref), required, QString::fromLatin1(text->regex),
+                   QString::fromLatin1(text->description));
         return QStringLiteral("%1\nVisible: %2\nEditable: %3\nRef #???%4\nRegEx: %5\nMsg: %6")
             .arg(name, yesNo(text->visible), yesNo(text->editable), required,
                  QString::fromLatin1(text->regex), QString::fromLatin1(text->description));
+      }
       if (text->required)
         return QStringLiteral("%1\nVisible: %2\nEditable: %3\nRequired")
             .arg(name, yesNo(text->visible), yesNo(text->editable));

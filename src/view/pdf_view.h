@@ -10,6 +10,7 @@
 
 #include "base/result.h"
 #include "document/form_file.h"
+#include "formats/xml/validation_list.h"
 #include "framework/tam_view.h"
 #include "model/box_edits.h"
 #include "model/box_naming.h"
@@ -185,6 +186,10 @@ class CPDFView : public CTamView, private FormObserver {
   void PreviousField();
   void StepPage(bool down);
 
+  // The shared list of ready-made validation rules; read again only when its file changed.
+  void SetValidationListPath(std::string path) { validationListPath_ = std::move(path); }
+  const ValidationList& Validations();
+
   // Link mode 1 offers "Link To..." on an editable, visible text box; 2 on the page when nothing is
   // selected; 0 (until the link dialog comes) never.
   void SetLinkMode(int mode) { linkMode_ = mode; }
@@ -327,6 +332,8 @@ class CPDFView : public CTamView, private FormObserver {
   NewBoxFont newBoxFont_;
   QString clipboardFormat_ = QStringLiteral("application/x-quadrata-boxes");
   std::string instanceId_;
+  std::string validationListPath_;
+  ValidationList validations_;
   // Whether the next copy carries the form's scripts with its boxes; no command sets it yet.
   bool carryScripts_ = false;
   // No linking until the frame offers the link dialog.

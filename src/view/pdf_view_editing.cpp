@@ -353,6 +353,11 @@ void CPDFView::SetSelectionTextAlign(bool show) {
   update();
 }
 
+const ValidationList& CPDFView::Validations() {
+  if (!validationListPath_.empty()) validations_.LoadValidationList(validationListPath_);
+  return validations_;
+}
+
 void CPDFView::ReplaceSelectionWith(std::vector<std::unique_ptr<Field>> copies) {
   if (readOnly_ || !IsDocumentOpen() || copies.size() != selection_.size() || selection_.empty()) return;
   PushUndo(kUndoPropertiesChanged, selection_);

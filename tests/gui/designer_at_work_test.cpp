@@ -18,17 +18,6 @@
 namespace quadrata {
 namespace {
 
-// Runs `step` on the first modal dialog or popup menu that opens, polling until one does.
-void WhenShown(bool menu, std::function<void(QWidget*)> step, int triesLeft = 300) {
-  QTimer::singleShot(10, [=] {
-    QWidget* shown = menu ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
-    if (shown && shown->isVisible())
-      step(shown);
-    else if (triesLeft > 0)
-      WhenShown(menu, step, triesLeft - 1);
-  });
-}
-
 std::string Member(const std::string& zip, const std::string& name) {
   ZipReader reader(zip);
   std::string text;

@@ -3,9 +3,12 @@
 // settings, configuration and temporary folder in a folder of the test's own and a scripted prompter.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,18 @@
 #include "support/temp_folder.h"
 
 namespace quadrata {
+
+// Runs `step` on the first modal dialog (or popup menu) that opens, polling until one does: a modal
+// dialog runs its own event loop, so the test's next steps must be queued before it opens.
+inline void WhenShown(bool menu, std::function<void(QWidget*)> step, int triesLeft = 300) {
+  QTimer::singleShot(10, [=] {
+    QWidget* shown = menu ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+    if (shown && shown->isVisible())
+      step(shown);
+    else if (triesLeft > 0)
+      WhenShown(menu, step, triesLeft - 1);
+  });
+}
 
 class DesignerTest : public ::testing::Test {
  protected:

@@ -1,7 +1,7 @@
 // quadrata-shots FORM OUT_DIR: starts the designer on FORM as `quadrata FORM` does and writes PNG
 // screenshots of it into OUT_DIR: the main window, the File menu open, the Edit palette dragged to the
-// left side, the whole page in each of the five display modes, a selection and its context menu. Run under a real X server
-// (scripts/screenshot.sh uses Xvfb) so menus are windows.
+// left side, the whole page in each of the five display modes, a selection and its context menu. Run under a
+// real X server (scripts/screenshot.sh uses Xvfb) so menus are windows.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
   // Boxes selected, the one Tab made current outlined in red, then the context menu over them.
   frame->OnCommand(6020);
   quadrata::CPDFView* view = frame->PdfView();
-  for (const char* name : {"box1_1", "box1_2", "box1_3"})
-    view->Select(view->Document().FindBox(name), false);
+  for (const char* name : {"box1_1", "box1_2", "box1_3"}) view->Select(view->Document().FindBox(name), false);
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   QCoreApplication::sendEvent(view, &tab);
   Settle(500);

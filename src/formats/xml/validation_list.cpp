@@ -129,7 +129,8 @@ void CCustomValidationXMLSAXParserHandlers::EndElement(const char* name) {
 
 ValidationRule TrimmedRule(const ValidationRule& rule) {
   ValidationRule trimmed = rule;
-  for (std::string* field : {&trimmed.ref, &trimmed.description, &trimmed.regex, &trimmed.message}) Trim(*field);
+  for (std::string* field : {&trimmed.ref, &trimmed.description, &trimmed.regex, &trimmed.message})
+    Trim(*field);
   return trimmed;
 }
 

@@ -239,10 +239,11 @@ namespace {
 TEST(ValidationListRules, TrimmedRulesAreFoundByPatternAndMessage) {
   test::TempFolder folder;
   const std::string path = folder.File("validations.xml");
-  ASSERT_TRUE(test::WriteFile(path,
-                              "<v>\n <validation_list>\n  <validation ref=\"4\">\n   <description>Zip</description>\n"
-                              "   <regex>[0-9]{5}</regex>\n   <message>Five digits</message>\n  </validation>\n"
-                              " </validation_list>\n</v>\n"));
+  ASSERT_TRUE(
+      test::WriteFile(path,
+                      "<v>\n <validation_list>\n  <validation ref=\"4\">\n   <description>Zip</description>\n"
+                      "   <regex>[0-9]{5}</regex>\n   <message>Five digits</message>\n  </validation>\n"
+                      " </validation_list>\n</v>\n"));
   ValidationList list;
   ASSERT_EQ(list.LoadValidationList(path), ValidationListLoad::Read);
   const ValidationRule& stored = list.Rules().at(4);
