@@ -173,6 +173,10 @@ class CPDFView : public CTamView, private FormObserver {
   int32_t BoxKind() const { return tools_.box.kindCode; }
   void SetBoxKind(int32_t kind) { tools_.box.kindCode = kind; }
   void SetNewBoxFont(const NewBoxFont& font) { newBoxFont_ = font; }
+  const NewBoxFont& NewBoxFontSetting() const { return newBoxFont_; }
+  // Makes a box of the kind code with the rectangle (logical units) on the current page and records it
+  // for undo, as the box tool does; nullptr when refused (read-only, locked, no page, a bad kind).
+  Field* CreateBoxWithRect(const Rect& rect, int32_t kindCode);
 
   // The clipboard: the block under our registered format, naming this instance for origRef.
   void SetClipboardIdentity(const QString& formatName, const std::string& instanceId);

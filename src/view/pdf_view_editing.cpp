@@ -275,6 +275,15 @@ Field* CPDFView::CreateBoxFromGesture(int32_t kindCode) {
   return box;
 }
 
+Field* CPDFView::CreateBoxWithRect(const Rect& rect, int32_t kindCode) {
+  if (!CanEdit()) return nullptr;
+  Field* box = CreateBox(doc_, geometry_.CurrentPage(), {rect.left, rect.top}, {rect.right, rect.bottom}, kindCode,
+                         newBoxFont_);
+  if (box) PushUndo(kUndoCreated, {box});
+  update();
+  return box;
+}
+
 void CPDFView::AlignSelection(const Field& reference, int mode) {
   if (!CanEdit() || selection_.empty()) return;
   PushUndo(kUndoMoved, selection_);
