@@ -68,6 +68,13 @@ enum class CommandAction {
   RenumberBoxes,  // 170 every page, 173 this page
   RenumberBoxesAndScript,
   Properties,
+  FindBox,
+  GoToPage,
+  LinkTo,
+  CompareBoxes,
+  GridDataEntry,
+  AutoFill,
+  Summary,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

@@ -19,14 +19,23 @@
 #include "app/file_dialog_filter.h"
 #include "app/palettes.h"
 #include "base/result.h"
+#include "base/trace.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/auto_fill_dialog.h"
+#include "dialogs/box_compare_dialog.h"
 #include "dialogs/efile_dialog.h"
 #include "dialogs/field_prop_sheet.h"
+#include "dialogs/find_dialogs.h"
+#include "dialogs/grid_entry_dialog.h"
+#include "dialogs/link_to_dialog.h"
+#include "dialogs/summary_dialog.h"
 #include "document/form_file.h"
+#include "document/previous_version.h"
 #include "document/test_data_files.h"
 #include "formats/zip/zip_writer.h"
 #include "framework/background_task.h"
 #include "model/prompter.h"
+#include "pdf/tam_pdf_engine.h"
 #include "scripts/js/js_script_files.h"
 #include "scripts/ruby/ruby_script_files.h"
 #include "view/page_thumbnails.h"
@@ -456,6 +465,46 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::Properties:
       ShowProperties();
       return;
+    case CommandAction::GridDataEntry: {
+      CGridDataEntryDialog dialog(*view_, view_->Geometry().GridCharactersPerInch(),
+                                  view_->Geometry().GridLinesPerInch(), this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::AutoFill: {
+      CAutoFillDialog dialog(view_->Document(), this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::Summary:
+      ShowSummary();
+      return;
+    case CommandAction::FindBox: {
+      CFindBoxDialog dialog(*view_, this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::GoToPage: {
+      CGotoPageDialog dialog(*view_, this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::LinkTo: {
+      if (!CLinkToDialog::SelectionCanBeLinked(*view_)) return;
+      CLinkToDialog dialog(*view_, this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::CompareBoxes: {
+      CBoxCompareDialog dialog(
+          TamXPdf::DefaultEngine(),
+          [this] {
+            return AskOpenPath(this, tr("Choose a Form"), "Zip File|Form File|All Files", "zip|form|*");
+          },
+          this);
+      dialog.DoModal();
+      return;
+    }
     case CommandAction::Redo:
       view_->Redo();
       return;
@@ -624,6 +673,7 @@ bool CMainFrame::OpenPath(const QString& path) {
   }
   const OpenResult result = view_->OpenForm(Latin1(formPath));
   if (result == OpenResult::Ok) view_->setFocus();
+  ShowComparison();
   return result == OpenResult::Ok;
 }
 
@@ -657,7 +707,58 @@ bool CMainFrame::SaveForm() {
                            "Error");
     return false;
   }
+  ShowComparison();
   return true;
+}
+
+void CMainFrame::ShowSummary() {
+  if (summary_) {
+    summary_->raise();
+    summary_->activateWindow();
+    return;
+  }
+  SummaryHooks hooks;
+  AppSettings settings;
+  if (auto stored = settings.ReadStringList(setting::kGridColumns)) {
+    hooks.storedColumns = *stored;
+    hooks.columnsStored = true;
+  }
+  hooks.storeColumns = [](const std::vector<std::string>& names) {
+    AppSettings().WriteStringList(setting::kGridColumns, names);
+  };
+  hooks.properties = [this] { ShowProperties(); };
+  hooks.askExportPath = [this](bool csv) {
+    return csv ? AskSavePath(this, tr("Export Specification"), "CSV File", "csv", FormBaseName())
+               : AskSavePath(this, tr("Export Specification"), "Excel Workbook", "xlsx", FormBaseName());
+  };
+  // The tag maps of a form lie beside it, named after it.
+  const QString base = QString::fromLatin1(view_->Document().folder) + FormBaseName();
+  if (QFileInfo::exists(base + ".tags")) hooks.tagMapPath = (base + ".tags").toStdString();
+  if (QFileInfo::exists(base + "-con.tags")) hooks.conTagMapPath = (base + "-con.tags").toStdString();
+  summary_ = new CSummaryDialog(*view_, std::move(hooks), this);
+  summary_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(summary_, &QDialog::finished, this, [this] { UpdateCommandStates(); });
+  summary_->Create();
+}
+
+void CMainFrame::ShowComparison() {
+  // The comparison button tells whether the boxes differ from the previous revision's.
+  Trace("Before SetToolbarBmp\n");
+  const ComparisonIndicator state =
+      view_->IsDocumentOpen() ? PreviousVersionButton(view_->Document()) : ComparisonIndicator::None;
+  comparison_ = state;
+  if (CTamToolbar* compare = Toolbar(kCompareToolbar)) {
+    const bool differs = state == ComparisonIndicator::Differences;
+    compare->SetImagePair(
+        4050, CommandIcon(differs ? "vcs-diff" : "document-compare", differs ? "Diff" : "Compare"));
+    compare->update();
+  }
+  if (QAction* action = Action(4050))
+    action->setToolTip(
+        state == ComparisonIndicator::Differences     ? tr("The boxes differ from the previous revision")
+        : state == ComparisonIndicator::NoDifferences ? tr("The boxes are those of the previous revision")
+                                                      : tr("Compare Boxes of Two Forms"));
+  Trace("After SetToolbarBmp\n");
 }
 
 bool CMainFrame::OnClose() {

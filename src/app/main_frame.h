@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <map>
@@ -11,6 +12,8 @@
 #include "app/command_table.h"
 #include "base/work_files.h"
 #include "dialogs/field_prop_sheet.h"
+#include "dialogs/summary_dialog.h"
+#include "document/previous_version.h"
 #include "framework/tam_frame_wnd.h"
 
 class QAction;
@@ -60,6 +63,8 @@ class CMainFrame : public CTamFrameWnd {
   QAction* Action(int command) const;
   bool IsGridMargin() const { return gridMargin_; }
   bool IsTagging() const { return tagging_; }
+  ComparisonIndicator Comparison() const { return comparison_; }
+  CSummaryDialog* Summary() const { return summary_; }
   int LabelStyle() const { return labelStyle_; }
   void UpdateCommandStates();
 
@@ -88,6 +93,10 @@ class CMainFrame : public CTamFrameWnd {
   // down happens at once).
   void ArmEditTool(const CommandSpec& spec, int command);
   void ShowProperties();
+  // The modeless summary; a second request brings the open one forward.
+  void ShowSummary();
+  // The comparison button's image after opening and saving.
+  void ShowComparison();
   std::vector<ValidationChoice> ValidationChoices();
   void TakeOverridePdf();
   QString OverridePdfPath() const;
@@ -105,6 +114,8 @@ class CMainFrame : public CTamFrameWnd {
   std::vector<QMenu*> menus_;
   bool gridMargin_ = false;
   bool tagging_ = false;
+  QPointer<CSummaryDialog> summary_;
+  ComparisonIndicator comparison_ = ComparisonIndicator::None;
   int labelStyle_ = 0;
   int fillStyle_ = 0;
   // Pressed states kept while a display mode other than design is shown.

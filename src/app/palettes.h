@@ -47,6 +47,7 @@ enum PaletteId : int {
   kTagToolbar = 19350,
   kTagPalette = 19400,
   kLockToolbar = 19200,
+  kCompareToolbar = 19420,
 };
 
 }  // namespace quadrata

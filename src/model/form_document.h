@@ -10,6 +10,7 @@
 
 #include "base/opened_file.h"
 #include "base/scratch_files.h"
+#include "model/auto_fill.h"
 #include "model/document_properties.h"
 #include "model/field.h"
 #include "model/form_observer.h"
@@ -135,6 +136,8 @@ class FormDocument {
   DocumentProperties properties;
   std::string propsText;
   std::string linkText;
+  // How sample content is made for text boxes, as the auto-fill dialog edits it.
+  AutoFillSettings autoFill;
   int32_t taxTables = 0;
   bool pdfReplaced = false;
   PreviousVersion previous;

@@ -99,6 +99,7 @@ void CPDFView::StartDocument() {
   imagePage_ = 0;
   recentImages_.clear();
   rasterizer_->CancelAll();
+  linkMode_ = 0;
   size_t size = 0;
   pdfReferenceSize_ = IsDocumentOpen() && TamXPdf::GetPDFBuffer(doc_.pdfHandle.Get(), nullptr, size)
                           ? static_cast<int64_t>(size)
@@ -110,6 +111,9 @@ void CPDFView::StartDocument() {
     emit PageChanged(0, 0);
     return;
   }
+  // A form links its boxes to pages; a document whose properties say it is no form links the whole
+  // document to tax tables instead.
+  linkMode_ = doc_.properties.form == 2 ? 2 : 1;
   geometry_.SetScreenDpi(logicalDpiX(), logicalDpiY());
   geometry_.OpenDocument(doc_.PageCount());
   const QRect client = ClientRect();

@@ -152,6 +152,9 @@ class CPDFView : public CTamView, private FormObserver {
   void StretchSelection(const Field& reference, int mode);
   void SpaceSelection(bool vertical);
   void NudgeSelection(int dx, int dy, bool shift);
+  // Moves the boxes that many places in their pages' order (negative: towards the front); false, nothing
+  // moved, when one of them would leave its page's list. No undo reaches back past it.
+  bool MoveInPageOrder(const std::vector<Field*>& boxes, int places);
   // Deletes the selection (recorded for undo).
   void DeleteSelection();
   // Sets the text boxes' behaviour (9120 default, 9125 check box, 9128 multi-line) or their text-align
@@ -185,6 +188,10 @@ class CPDFView : public CTamView, private FormObserver {
   bool Paste(bool keepNumbers);
   bool CanPaste() const;
 
+  // Scrolls the least that shows the box: its bottom or top, and its right edge for right-aligned
+  // text, else its left edge.
+  void ScrollBoxIntoView(const Field& box);
+
   // Field walk: the next or previous walkable box, and a screen up or down.
   void NextField();
   void PreviousField();
@@ -194,8 +201,8 @@ class CPDFView : public CTamView, private FormObserver {
   void SetValidationListPath(std::string path) { validationListPath_ = std::move(path); }
   const ValidationList& Validations();
 
-  // Link mode 1 offers "Link To..." on an editable, visible text box; 2 on the page when nothing is
-  // selected; 0 (until the link dialog comes) never.
+  // Link mode 1 (a form) offers "Link To..." on an editable, visible text box; 2 (a document that is no
+  // form) on the page when nothing is selected, for its tax tables; 0 (nothing open) never.
   void SetLinkMode(int mode) { linkMode_ = mode; }
   // The context menu for a right click at the point (device pixels).
   void ShowContextMenu(QPoint device);
@@ -204,6 +211,7 @@ class CPDFView : public CTamView, private FormObserver {
 
   // What the boxes show: label style, field-walk fill style, text-align ticks.
   void SetLabelStyle(int style);
+  int LabelStyle() const { return settings_.labelStyle; }
   void SetFillStyle(int style);
   void SetTextAlign(bool allowed, uint32_t extendType, int32_t characters);
   bool TextAlignAllowed() const { return settings_.textAlignAllowed; }
@@ -340,8 +348,7 @@ class CPDFView : public CTamView, private FormObserver {
   ValidationList validations_;
   // Whether the next copy carries the form's scripts with its boxes; no command sets it yet.
   bool carryScripts_ = false;
-  // No linking until the frame offers the link dialog.
-  int linkMode_ = 0;
+  int linkMode_ = 0;  // no linking without a form
   // The walk's current box and its place in the page's list.
   const Field* walkBox_ = nullptr;
   size_t walkIndex_ = 0;

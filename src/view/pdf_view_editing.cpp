@@ -277,8 +277,8 @@ Field* CPDFView::CreateBoxFromGesture(int32_t kindCode) {
 
 Field* CPDFView::CreateBoxWithRect(const Rect& rect, int32_t kindCode) {
   if (!CanEdit()) return nullptr;
-  Field* box = CreateBox(doc_, geometry_.CurrentPage(), {rect.left, rect.top}, {rect.right, rect.bottom}, kindCode,
-                         newBoxFont_);
+  Field* box = CreateBox(doc_, geometry_.CurrentPage(), {rect.left, rect.top}, {rect.right, rect.bottom},
+                         kindCode, newBoxFont_);
   if (box) PushUndo(kUndoCreated, {box});
   update();
   return box;
@@ -315,6 +315,43 @@ void CPDFView::NudgeSelection(int dx, int dy, bool shift) {
   }
   ShowKeyPosition(KeyboardCurrent());
   ResetTrackers();
+}
+
+bool CPDFView::MoveInPageOrder(const std::vector<Field*>& boxes, int places) {
+  if (readOnly_ || !IsDocumentOpen()) return false;
+  struct Place {
+    Field* box;
+    int32_t page;
+    size_t index;
+  };
+  std::vector<Place> places_;
+  for (Field* box : boxes) {
+    const PageList* list = doc_.GetPageList(box->page - 1);
+    if (!list) return false;
+    const auto at = std::find_if(list->begin(), list->end(), [&](const auto& b) { return b.get() == box; });
+    const int64_t target = static_cast<int64_t>(at - list->begin()) + places;
+    if (at == list->end() || target < 0 || target >= static_cast<int64_t>(list->size())) return false;
+    places_.push_back({box, box->page, static_cast<size_t>(at - list->begin())});
+  }
+  // Boxes further along go first, so that the places of the others stay as they were.
+  std::sort(places_.begin(), places_.end(), [&](const Place& a, const Place& b) {
+    return a.page != b.page ? a.page < b.page : places > 0 ? a.index > b.index : a.index < b.index;
+  });
+  const std::vector<Field*> selected = selection_;
+  ClearSelection();
+  for (const Place& place : places_) {
+    std::unique_ptr<Field> box = doc_.RemoveBox(place.box);
+    doc_.InsertBox(place.page, static_cast<size_t>(static_cast<int64_t>(place.index) + places),
+                   std::move(box));
+  }
+  RenumberOrdinals(doc_);
+  // The undo copies find their boxes by their places, which have changed.
+  undo_.Clear(false);
+  doc_.MarkDirty();
+  for (Field* box : selected) Select(box, false);
+  update();
+  emit DocumentStateChanged();
+  return true;
 }
 
 void CPDFView::DeleteSelection() {
@@ -426,6 +463,30 @@ bool CPDFView::EditCommand(int command) {
     default:
       return false;
   }
+}
+
+void CPDFView::ScrollBoxIntoView(const Field& box) {
+  if (box.page != CurrentPage()) return;
+  const QRect client = ClientRect();
+  const DcPoint topLeft = geometry_.DeviceToLogical({client.left(), client.top()});
+  const DcPoint bottomRight = geometry_.DeviceToLogical({client.right() + 1, client.bottom() + 1});
+  const Rect r = NormalizedRect(box.GetRect());
+  const ScrollBarState h = geometry_.HorizontalBar();
+  const ScrollBarState v = geometry_.VerticalBar();
+  if (r.bottom < bottomRight.y)
+    geometry_.ScrollVertical(ScrollRequest::kThumbTrack, v.position + (bottomRight.y - r.bottom));
+  else if (r.top > topLeft.y)
+    geometry_.ScrollVertical(ScrollRequest::kThumbTrack, v.position - (r.top - topLeft.y));
+  const Text* text = AsText(&box);
+  const bool rightEdge =
+      text && (text->justification == 1 || text->justification == 3 || text->justification == 4);
+  if (rightEdge && r.right > bottomRight.x)
+    geometry_.ScrollHorizontal(ScrollRequest::kThumbTrack, h.position + (r.right - bottomRight.x));
+  else if (!rightEdge && r.left < topLeft.x)
+    geometry_.ScrollHorizontal(ScrollRequest::kThumbTrack, h.position - (topLeft.x - r.left));
+  SyncScrollBars();
+  ResetTrackers();
+  update();
 }
 
 void CPDFView::DragPageBy(QPoint pixels) {
