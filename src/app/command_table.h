@@ -75,6 +75,8 @@ enum class CommandAction {
   GridDataEntry,
   AutoFill,
   Summary,
+  ApplyCid,
+  Options,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

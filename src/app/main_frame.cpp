@@ -17,10 +17,12 @@
 #include "app/command_icons.h"
 #include "app/command_line.h"
 #include "app/file_dialog_filter.h"
+#include "app/options_sheet.h"
 #include "app/palettes.h"
 #include "base/result.h"
 #include "base/trace.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/apply_cid_dialog.h"
 #include "dialogs/auto_fill_dialog.h"
 #include "dialogs/box_compare_dialog.h"
 #include "dialogs/efile_dialog.h"
@@ -479,6 +481,27 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::Summary:
       ShowSummary();
       return;
+    case CommandAction::ApplyCid: {
+      view_->ClearSelection();
+      CApplyCIDDialog dialog(*view_, this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::Options: {
+      // 985 opens on the general page, 986 on the calculation page, 987 on printing, 988 on the grid.
+      static constexpr int kStart[] = {COptionsPropSheet::kGeneralPage, COptionsPropSheet::kCalcPage,
+                                       COptionsPropSheet::kPrintPage, COptionsPropSheet::kGridPage};
+      COptionsPropSheet sheet(*view_, kStart[std::clamp(command - 985, 0, 3)], startup_.config, this);
+      sheet.DoModal();
+      AppSettings settings;
+      view_->SetUnits(settings.ReadDword(setting::kUnits),
+                      static_cast<int32_t>(settings.ReadDword(setting::kGridCharacters)),
+                      static_cast<int32_t>(settings.ReadDword(setting::kGridLines)),
+                      settings.ReadSignedDword(setting::kGridOffset));
+      view_->SetTextAlign(view_->TextAlignAllowed(), settings.ReadDword(setting::kTextAlignExtendType),
+                          static_cast<int32_t>(settings.ReadDword(setting::kTextAlignCharacters)));
+      return;
+    }
     case CommandAction::FindBox: {
       CFindBoxDialog dialog(*view_, this);
       dialog.DoModal();
@@ -604,8 +627,14 @@ std::vector<ValidationChoice> CMainFrame::ValidationChoices() {
 
 void CMainFrame::ShowProperties() {
   const auto& selection = view_->Selection();
-  // Company identifiers have a dialog of their own, which comes with applying identifiers.
-  if (selection.empty() || AsCid(selection.front())) return;
+  if (selection.empty()) return;
+  if (AsCid(selection.front())) {
+    // Company identifiers have a dialog of their own, for all the identifier boxes selected.
+    if (!CFieldPropSheet::SelectionCanBeEdited(*view_)) return;
+    CApplyCIDDialog dialog(*view_, this);
+    dialog.DoModal();
+    return;
+  }
   if (!CFieldPropSheet::SelectionCanBeEdited(*view_)) return;
   CFieldPropSheet sheet(*view_, ValidationChoices(), this);
   sheet.DoModal();

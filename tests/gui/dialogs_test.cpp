@@ -1,6 +1,7 @@
 // The find, go-to-page, link and comparison dialogs from their commands on the real main window.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,36 @@ TEST_F(DialogsTest, CompareListsAddedAndDeletedAndCopiesThem) {
   EXPECT_FALSE(compare->isEnabled());
   EXPECT_FALSE(copy->isEnabled());
   EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("firstFile"))->text(), "No file chosen");
+}
+
+TEST_F(DialogsTest, CompanyIdentifiersArePlacedAndEdited) {
+  ASSERT_NE(Open(Write("Abcd1234.zip", {"box1_1"})), nullptr);
+  WhenShown(false, [](QWidget* dialog) {
+    dialog->findChild<QComboBox*>(QStringLiteral("identifier"))->setCurrentIndex(1);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  frame_->OnCommand(267);
+  const CID* cid = AsCid(view_->Document().FindBox("cid1_1"));
+  ASSERT_NE(cid, nullptr);
+  EXPECT_EQ(cid->cidRef, "ver");
+  EXPECT_EQ(cid->page, 1);
+  const Rect placed = cid->GetRect();
+  EXPECT_EQ(placed.right - placed.left, 2000);
+  EXPECT_EQ(placed.top - placed.bottom, 120);
+
+  // Its properties: a quarter turn swaps width and height.
+  WhenShown(false, [](QWidget* dialog) {
+    dialog->findChild<QComboBox*>(QStringLiteral("rotation"))->setCurrentIndex(1);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  frame_->OnCommand(131);
+  cid = AsCid(view_->Document().FindBox("cid1_1"));
+  EXPECT_EQ(cid->rotate, 90);
+  EXPECT_EQ(cid->GetRect().right - cid->GetRect().left, 120);
+  EXPECT_EQ(cid->GetRect().top - cid->GetRect().bottom, 2000);
+  frame_->OnCommand(40201);
+  frame_->OnCommand(40201);
+  EXPECT_EQ(view_->Document().FindBox("cid1_1"), nullptr);
 }
 
 }  // namespace
