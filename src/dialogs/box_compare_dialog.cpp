@@ -56,7 +56,7 @@ CBoxCompareDialog::CBoxCompareDialog(PdfEngine& pdf, std::function<QString()> ch
   connect(copy_, &QPushButton::clicked, this, &CBoxCompareDialog::CopyResult);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CBoxCompareDialog::StartOver);
-  resize(520, 420);
+  // The first size is the least it may shrink to; the list, labels and buttons follow its edges.
   setMinimumSize(sizeHint());
   ShowState();
 }

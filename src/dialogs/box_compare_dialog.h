@@ -26,6 +26,7 @@ class CBoxCompareDialog : public CTamDialog {
   CBoxCompareDialog(PdfEngine& pdf, std::function<QString()> chooseFile, QWidget* parent = nullptr);
 
   const BoxComparison& Result() const { return result_; }
+  QSize sizeHint() const override { return {520, 420}; }
   // The Cancel button: both choices and the result are cleared, and the dialog stays.
   void StartOver();
 

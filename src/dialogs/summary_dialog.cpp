@@ -116,7 +116,9 @@ CSummaryDialog::CSummaryDialog(CPDFView& view, SummaryHooks hooks, QWidget* pare
   pages_->setObjectName(QStringLiteral("pageFilter"));
   pages_->addItem(tr("All"));
   for (int page = 1; page <= view.PageCount(); ++page) pages_->addItem(QString::number(page));
-  top->addWidget(new QLabel(tr("&Page:"), this));
+  auto* pageLabel = new QLabel(tr("&Page:"), this);
+  pageLabel->setBuddy(pages_);
+  top->addWidget(pageLabel);
   top->addWidget(pages_);
   numbers_->setObjectName(QStringLiteral("numbers"));
   top->addWidget(numbers_);
@@ -137,7 +139,7 @@ CSummaryDialog::CSummaryDialog(CPDFView& view, SummaryHooks hooks, QWidget* pare
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setUniformRowHeights(true);
   list_->header()->setSectionsClickable(true);
-  list_->header()->setSortIndicatorShown(true);
+  list_->header()->setSortIndicatorShown(false);  // until a header is clicked
   layout->addWidget(list_);
 
   auto* bottom = new QHBoxLayout;
@@ -150,7 +152,9 @@ CSummaryDialog::CSummaryDialog(CPDFView& view, SummaryHooks hooks, QWidget* pare
   move_->setText(QStringLiteral("1"));
   move_->setMaximumWidth(60);
   bottom->addWidget(properties);
-  bottom->addWidget(new QLabel(tr("Places:"), this));
+  auto* placesLabel = new QLabel(tr("Pl&aces:"), this);
+  placesLabel->setBuddy(move_);
+  bottom->addWidget(placesLabel);
   bottom->addWidget(move_);
   bottom->addWidget(up);
   bottom->addWidget(down);
@@ -159,7 +163,6 @@ CSummaryDialog::CSummaryDialog(CPDFView& view, SummaryHooks hooks, QWidget* pare
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
   bottom->addWidget(close);
   layout->addLayout(bottom);
-  resize(900, 520);
 
   connect(pages_, &QComboBox::currentIndexChanged, this, &CSummaryDialog::Refresh);
   connect(list_->header(), &QHeaderView::sectionClicked, this, &CSummaryDialog::SortBy);
@@ -243,6 +246,9 @@ void CSummaryDialog::Refresh() {
     items << item;
   }
   list_->addTopLevelItems(items);
+  // Columns as wide as their texts, where measuring every row is cheap enough.
+  constexpr qsizetype kMeasuredRows = 2000;
+  if (items.size() <= kMeasuredRows) list_->header()->resizeSections(QHeaderView::ResizeToContents);
   for (QTreeWidgetItem* item : items)
     if (std::find(selected.begin(), selected.end(), item->data(0, Qt::UserRole).toString().toStdString()) !=
         selected.end())
@@ -270,6 +276,7 @@ void CSummaryDialog::SortBy(int listColumn) {
   // The same header again sorts the other way.
   if (sortColumn_ == column) directions_[static_cast<size_t>(column)] *= -1;
   sortColumn_ = column;
+  list_->header()->setSortIndicatorShown(true);
   list_->header()->setSortIndicator(
       listColumn, directions_[static_cast<size_t>(column)] > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
   Refresh();

@@ -86,6 +86,8 @@ class CSummaryDialog : public CTamDialog {
   void SetNumbers(bool on);
   QTreeWidget* List() const { return list_; }
   const std::vector<int>& Columns() const { return columns_; }
+  // Room for a good many rows and columns; the list follows the window when it is resized.
+  QSize sizeHint() const override { return {960, 560}; }
 
  protected:
   void done(int result) override;

@@ -1,6 +1,7 @@
 // quadrata-shots FORM OUT_DIR: starts the designer on FORM as `quadrata FORM` does and writes PNG
 // screenshots of it into OUT_DIR: the main window, the File menu open, the Edit palette dragged to the
-// left side, the whole page in each of the five display modes, a selection and its context menu. Run under a
+// left side, the whole page in each of the five display modes, a selection and its context menu,
+// the property sheet and the summary. Run under a
 // real X server (scripts/screenshot.sh uses Xvfb) so menus are windows.
 #include <QApplication>
 #include <QDir>
@@ -97,7 +98,19 @@ int main(int argc, char** argv) {
     });
     view->ShowContextMenu(QPoint(at.x, at.y));
   }
+  // The property sheet of one box, and the summary beside the window.
   view->ClearSelection();
+  view->Select(view->Document().FindBox("box1_2"), true);
+  QTimer::singleShot(700, [&] {
+    ok = Shoot(outDir + "/properties.png") && ok;
+    if (QWidget* sheet = QApplication::activeModalWidget()) sheet->close();
+  });
+  frame->OnCommand(131);
+  view->ClearSelection();
+  frame->OnCommand(1300);
+  Settle(700);
+  ok = Shoot(outDir + "/summary.png") && ok;
+  if (QWidget* summary = frame->Summary()) summary->close();
   app.ExitInstance();
   return ok ? 0 : 1;
 }
