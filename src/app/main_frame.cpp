@@ -104,6 +104,13 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
   connect(view_, &CPDFView::StatusText, this,
           [this](int pane, const QString& text) { StatusWnd()->SetText(pane, text); });
   view_->SetClipboardIdentity(startup_.clipboardFormat, startup_.instanceId);
+  previousReload_.setSingleShot(true);
+  previousReload_.setInterval(static_cast<int>(kPreviousVersionWait.count()));
+  connect(&previousReload_, &QTimer::timeout, this, [this] {
+    if (!view_->IsDocumentOpen()) return;
+    LoadPreviousVersion(view_->Document(), TamXPdf::DefaultEngine(), std::chrono::milliseconds(0));
+    ShowComparison();
+  });
   view_->SetValidationListPath(startup_.config.validationListPath);
   connect(view_, &CPDFView::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CPDFView::CommandRequested, this, &CMainFrame::OnCommand);
@@ -700,9 +707,11 @@ bool CMainFrame::OpenPath(const QString& path) {
     const QFileInfo pdf(path);
     formPath = pdf.path() + '/' + pdf.completeBaseName() + QStringLiteral(".zip");
   }
+  previousWatcher_.Stop();
   const OpenResult result = view_->OpenForm(Latin1(formPath));
   if (result == OpenResult::Ok) view_->setFocus();
   ShowComparison();
+  WatchPreviousVersion();
   return result == OpenResult::Ok;
 }
 
@@ -715,8 +724,34 @@ bool CMainFrame::CloseForm() {
     // A save that fails keeps the form open: closing must never lose what the user asked to keep.
     if (answer == PromptAnswer::Yes && !SaveForm()) return false;
   }
+  previousWatcher_.Stop();
   view_->CloseForm();
+  ShowComparison();
   return true;
+}
+
+void CMainFrame::WatchPreviousVersion() {
+  previousWatcher_.Stop();
+  if (!view_->IsDocumentOpen()) return;
+  const std::string path = FindPreviousVersionFile(view_->Document().formRef, startup_.mode);
+  if (path.empty() || !QFileInfo::exists(QString::fromLatin1(path))) return;
+  // The watcher's thread only posts; the form is read and shown on this thread.
+  previousWatcher_.Start(path, [this](WatchedChange change) {
+    QMetaObject::invokeMethod(
+        this, [this, change] { PreviousVersionChanged(change); }, Qt::QueuedConnection);
+  });
+}
+
+void CMainFrame::PreviousVersionChanged(WatchedChange change) {
+  if (!view_->IsDocumentOpen()) return;
+  if (change == WatchedChange::Removed) {
+    previousReload_.stop();
+    view_->Document().previous = PreviousVersion{};
+    ShowComparison();
+    return;
+  }
+  // A file being written changes many times; it is read once it has been quiet for a while.
+  previousReload_.start();
 }
 
 bool CMainFrame::SaveForm() {

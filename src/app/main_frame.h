@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/app_config.h"
 #include "app/command_table.h"
+#include "base/folder_watcher.h"
 #include "base/work_files.h"
 #include "dialogs/field_prop_sheet.h"
 #include "dialogs/summary_dialog.h"
@@ -97,6 +99,9 @@ class CMainFrame : public CTamFrameWnd {
   void ShowSummary();
   // The comparison button's image after opening and saving.
   void ShowComparison();
+  // The previous revision's file is watched while the form is open; a change reads it again.
+  void WatchPreviousVersion();
+  void PreviousVersionChanged(WatchedChange change);
   std::vector<ValidationChoice> ValidationChoices();
   void TakeOverridePdf();
   QString OverridePdfPath() const;
@@ -115,6 +120,9 @@ class CMainFrame : public CTamFrameWnd {
   bool gridMargin_ = false;
   bool tagging_ = false;
   QPointer<CSummaryDialog> summary_;
+  QTimer previousReload_;
+  // Last, so that its thread has stopped before anything it posts to goes.
+  FolderWatcher previousWatcher_;
   ComparisonIndicator comparison_ = ComparisonIndicator::None;
   int labelStyle_ = 0;
   int fillStyle_ = 0;

@@ -9,8 +9,10 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "dialogs/box_compare_dialog.h"
+#include "document/previous_version.h"
 #include "gui/designer_fixture.h"
 #include "pdf/tam_pdf_engine.h"
 #include "view/pdf_view.h"
@@ -173,6 +175,38 @@ TEST_F(DialogsTest, CompanyIdentifiersArePlacedAndEdited) {
   frame_->OnCommand(40201);
   frame_->OnCommand(40201);
   EXPECT_EQ(view_->Document().FindBox("cid1_1"), nullptr);
+}
+
+}  // namespace
+}  // namespace quadrata
+
+namespace quadrata {
+namespace {
+
+TEST_F(DialogsTest, APreviousRevisionWrittenMeanwhileIsReadAgain) {
+  SetPreviousVersionWait(std::chrono::milliseconds(0));
+  const std::string current = Write("abcd0001.zip", {"box1_1", "box1_2"});
+  const std::string workFolder = folder_.File("tmp") + "/work/";
+  std::filesystem::create_directories(workFolder);
+  const std::string previous = workFolder + "abcd0000.zip";
+  std::filesystem::copy_file(Write("same.zip", {"box1_1", "box1_2"}), previous);
+  ASSERT_NE(Open(current), nullptr);
+  ASSERT_TRUE(view_->Document().previous.loaded);
+  EXPECT_EQ(frame_->Comparison(), ComparisonIndicator::NoDifferences);
+
+  // Another program writes a new previous revision: once it is quiet, it is read and shown.
+  std::filesystem::copy_file(Write("other.zip", {"box1_1", "box1_9"}), previous,
+                             std::filesystem::copy_options::overwrite_existing);
+  for (int i = 0; i < 800 && frame_->Comparison() != ComparisonIndicator::Differences; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(frame_->Comparison(), ComparisonIndicator::Differences);
+
+  std::filesystem::remove(previous);
+  for (int i = 0; i < 500 && view_->Document().previous.loaded; ++i) QTest::qWait(10);
+  EXPECT_FALSE(view_->Document().previous.loaded) << "removed, the comparison data goes";
+  EXPECT_TRUE(frame_->CloseForm());
 }
 
 }  // namespace
