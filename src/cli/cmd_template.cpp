@@ -1,0 +1,37 @@
+// template FORM OUT.pdf: writes the boxing template, the form's PDF with every box outlined and named.
+#include <cstdio>
+
+#include "cli/cli_command.h"
+#include "cli/cli_form.h"
+#include "pdf/tam_xpdf_template.h"
+
+namespace quadrata::cli {
+namespace {
+
+int RunTemplate(const std::vector<std::string>& args) {
+  if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' || args[1][0] == '-') {
+    return UsageError("template");
+  }
+  const std::string& out = args[1];
+  CliForm opened;
+  if (int code = opened.Open(args[0])) return code;
+  std::vector<TamXPdf::TemplateBox> boxes;
+  for (int32_t p = 0; p < opened.doc.PageCount(); ++p) {
+    for (const auto& box : *opened.doc.GetPageList(p)) {
+      const Rect r = box->GetRect();
+      boxes.push_back({box->page, r.left, r.top, r.right, r.bottom, box->ref});
+    }
+  }
+  if (!TamXPdf::ExportPDFBoxingTemplate(opened.doc.pdfHandle.Get(), out, boxes)) {
+    std::fprintf(stderr, "Error writing file: %s\n", out.c_str());
+    return kExitRefused;
+  }
+  return kExitOk;
+}
+
+const Registrar kRegister(
+    {"template", "FORM OUT.pdf  (the form's PDF with every box drawn as an outlined, named rectangle)",
+     &RunTemplate});
+
+}  // namespace
+}  // namespace quadrata::cli
