@@ -27,8 +27,8 @@ const std::vector<CommandSpec> kTable = {
   {{285}, C | D, A::Later, "Fillable PDF...", "view-form", ""},
   {{287}, C | D, A::Later, "Fillable PDF with Text 1...", "view-form", ""},
   {{289}, C | D, A::Later, "Fillable PDF with Text 2...", "view-form", ""},
-  {{115}, D, A::Later, "&Print...", "document-print", "Ctrl+P"},
-  {{133, 1057}, D, A::Later, "Print &through PDF Library...", "document-print", ""},
+  {{115}, D | C, A::Print, "&Print...", "document-print", "Ctrl+P"},
+  {{133, 1057}, D | C, A::PrintThroughPdfLibrary, "Print &through PDF Library...", "document-print", ""},
   {{140}, 0, A::Exit, "E&xit", "application-exit", "Ctrl+Q"},
   // Edit
   {{kCmdUndo}, D | U | C, A::Undo, "&Undo", "edit-undo", "Ctrl+Z"},

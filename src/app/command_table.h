@@ -77,6 +77,8 @@ enum class CommandAction {
   Summary,
   ApplyCid,
   Options,
+  Print,
+  PrintThroughPdfLibrary,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

@@ -19,6 +19,7 @@
 #include "app/file_dialog_filter.h"
 #include "app/options_sheet.h"
 #include "app/palettes.h"
+#include "app/printing.h"
 #include "base/result.h"
 #include "base/trace.h"
 #include "dialogs/about_dialog.h"
@@ -487,6 +488,12 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     }
     case CommandAction::Summary:
       ShowSummary();
+      return;
+    case CommandAction::Print:
+      RunPrintCommand(*view_, this, PrintWay::ViewDraws);
+      return;
+    case CommandAction::PrintThroughPdfLibrary:
+      RunPrintCommand(*view_, this, PrintWay::LibraryDraws);
       return;
     case CommandAction::ApplyCid: {
       view_->ClearSelection();
