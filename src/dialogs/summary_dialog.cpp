@@ -101,6 +101,7 @@ std::vector<int> CChooseColumnsDialog::Chosen() const {
 CSummaryDialog::CSummaryDialog(CPDFView& view, SummaryHooks hooks, QWidget* parent)
     : CTamDialog(parent),
       view_(view),
+      viewAlive_(&view),
       hooks_(std::move(hooks)),
       columns_(SummaryColumnsFromNames(hooks_.storedColumns, hooks_.columnsStored)),
       savedLabelStyle_(view.LabelStyle()),
@@ -199,7 +200,9 @@ CSummaryDialog::CSummaryDialog(CPDFView& view, SummaryHooks hooks, QWidget* pare
   Refresh();
 }
 
-CSummaryDialog::~CSummaryDialog() { view_.SetSummaryOpen(false); }
+CSummaryDialog::~CSummaryDialog() {
+  if (viewAlive_) view_.SetSummaryOpen(false);
+}
 
 void CSummaryDialog::done(int result) {
   view_.SetSummaryOpen(false);

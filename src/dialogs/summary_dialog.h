@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ class CSummaryDialog : public CTamDialog {
   SummaryUnits Units() const;
 
   CPDFView& view_;
+  // The view may be gone before the summary: the main window destroys its children in any order.
+  QPointer<CPDFView> viewAlive_;
   SummaryHooks hooks_;
   std::vector<int> columns_;
   int sortColumn_ = -1;
