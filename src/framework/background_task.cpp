@@ -1,10 +1,13 @@
 #include "framework/background_task.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -47,6 +50,15 @@ void RunWithProgress(QWidget* parent, const QString& label, const std::function<
   showLater.stop();
   progress.hide();
   QApplication::restoreOverrideCursor();
+}
+
+QThreadPool& WorkerPool() {
+  static QPointer<QThreadPool> pool;
+  if (!pool) {
+    pool = new QThreadPool(QCoreApplication::instance());
+    pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+  }
+  return *pool;
 }
 
 }  // namespace quadrata

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 
 class QWidget;
@@ -15,6 +16,11 @@ namespace quadrata {
 // (the caller marks its view busy), and messages it shows must be marshalled to the user-interface
 // thread (the designer's prompter does that).
 void RunWithProgress(QWidget* parent, const QString& label, const std::function<void()>& work);
+
+// The pool for background work that may wait on a lock the user-interface thread holds while it
+// paints (page pictures). It is not Qt's global pool, which Qt's own painting hands work to: were such
+// work waiting there, that painting would wait for it. The application waits for it before it ends.
+QThreadPool& WorkerPool();
 
 // The same, handing back what the work computed.
 template <typename Result>

@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include "framework/background_task.h"
 #include "framework/tam_frame_wnd.h"
 
 namespace quadrata {
@@ -26,6 +27,7 @@ CTamApp::~CTamApp() {
   // Work still running on the pool (page pictures) hands its results to the application: it ends
   // before the application does.
   QThreadPool::globalInstance()->waitForDone();
+  WorkerPool().waitForDone();
   if (gApp == this) gApp = nullptr;
 }
 

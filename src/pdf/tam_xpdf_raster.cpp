@@ -62,31 +62,37 @@ uint8_t* ConvertPageToBitmap(uint32_t handle, int32_t page, double resolution, i
   if (!document || colourMode != kColourMode32 || !std::isfinite(resolution) || resolution <= 0) {
     return nullptr;
   }
-  std::lock_guard guard(document->lock);
-  QPDFObjectHandle* pageObject = document->Page(page);
-  if (!pageObject) {
-    return nullptr;
+  // The document's lock covers reading it; composing the picture happens after, so that no painting
+  // (which may wait for Qt's worker threads) is done while other threads wait for the lock.
+  QImage rendered;
+  QSize size;
+  {
+    std::lock_guard guard(document->lock);
+    QPDFObjectHandle* pageObject = document->Page(page);
+    if (!pageObject) {
+      return nullptr;
+    }
+    PageGeometry geometry;
+    try {
+      geometry = GeometryOf(*pageObject);
+    } catch (...) {
+      return nullptr;
+    }
+    const double width = std::round(geometry.ShownWidth() * resolution / 72.0);
+    const double height = std::round(geometry.ShownHeight() * resolution / 72.0);
+    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        width * height * 4 > static_cast<double>(kMaxBitmapBytes)) {
+      return nullptr;
+    }
+    RasterSource* source = Source(*document);
+    if (!source || page > source->document.pageCount()) {
+      return nullptr;
+    }
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    size = QSize(static_cast<int>(width), static_cast<int>(height));
+    rendered = source->document.render(page - 1, size, options);
   }
-  PageGeometry geometry;
-  try {
-    geometry = GeometryOf(*pageObject);
-  } catch (...) {
-    return nullptr;
-  }
-  const double width = std::round(geometry.ShownWidth() * resolution / 72.0);
-  const double height = std::round(geometry.ShownHeight() * resolution / 72.0);
-  if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
-      width * height * 4 > static_cast<double>(kMaxBitmapBytes)) {
-    return nullptr;
-  }
-  RasterSource* source = Source(*document);
-  if (!source || page > source->document.pageCount()) {
-    return nullptr;
-  }
-  QPdfDocumentRenderOptions options;
-  options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-  const QSize size(static_cast<int>(width), static_cast<int>(height));
-  const QImage rendered = source->document.render(page - 1, size, options);
   if (rendered.isNull() || rendered.size() != size) {
     return nullptr;
   }

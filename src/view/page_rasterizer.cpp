@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "framework/background_task.h"
 #include "pdf/tam_xpdf_raster.h"
 
 namespace quadrata {
@@ -47,7 +48,9 @@ uint64_t PageRasterizer::Request(uint32_t handle, int page, double dpi, int slot
   }
   std::shared_ptr<Shared> shared = shared_;
   QPointer<PageRasterizer> self(this);
-  QThreadPool::globalInstance()->start([shared, self, handle, page, dpi, slot, request] {
+  // Not Qt's global pool: a worker here may wait for the document while the user-interface thread
+  // paints with it, and Qt's painting uses the global pool.
+  WorkerPool().start([shared, self, handle, page, dpi, slot, request] {
     auto stillWanted = [&] {
       std::lock_guard guard(shared->lock);
       return !shared->cancelled && shared->newest[slot] == request;
