@@ -202,7 +202,9 @@ void CPDFView::ResetTrackers() {
 }
 
 void CPDFView::PruneSelection() {
-  if (replacingSelected_) return;
+  // Bulk removals (cut, delete, undo) clear the selection first: nothing to look up then, so removing
+  // k boxes does not cost k passes over the form.
+  if (replacingSelected_ || (selection_.empty() && !tools_.select.reference && !walkBox_)) return;
   // Boxes may be gone already (removed, or replaced by an edited copy): compare addresses only.
   std::unordered_set<const Field*> live;
   for (int32_t page = 0; page < doc_.PageCount(); ++page)
