@@ -258,16 +258,23 @@ CCalcOptionsDialog::CCalcOptionsDialog(const AppConfig& config, QWidget* parent)
   connect(converter_, &QButtonGroup::idClicked, this, &CCalcOptionsDialog::Edited);
 }
 
-void CCalcOptionsDialog::Browse() {
-  QFileDialog dialog(this, tr("Calculation Editor"));
+QString CCalcOptionsDialog::ChooseWithOpenDialog(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, tr("Calculation Editor"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   // Programs here have no extension to filter by: every file matches the name filter, and the list
   // holds only those the user may run (a native dialog may ignore that, so the choice is checked).
   dialog.setNameFilter(tr("Executable File (*)"));
   dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
-  if (!path_->text().isEmpty()) dialog.setDirectory(QFileInfo(path_->text()).absolutePath());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void CCalcOptionsDialog::Browse() {
+  const QString folder = path_->text().isEmpty() ? QString() : QFileInfo(path_->text()).absolutePath();
+  const QString picked = chooseProgram_(this, folder);
+  if (picked.isEmpty()) return;
+  const std::string chosen = QFile::encodeName(picked).toStdString();
   const CalcEditorCheck check = CheckCalcEditor(chosen, requiredVersion_);
   if (check.accepted) {
     path_->setText(QFile::decodeName(QByteArray::fromStdString(chosen)));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -118,13 +119,20 @@ class CCalcOptionsDialog : public COptionsPage {
  public:
   CCalcOptionsDialog(const AppConfig& config, QWidget* parent = nullptr);
 
+  // Asks for a program, starting in `folder`; an empty answer is a cancel. The open dialog by
+  // default; a test puts its own choice here instead of racing a file dialog it cannot see coming.
+  using ProgramChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+  void SetProgramChooser(ProgramChooser chooser) { chooseProgram_ = std::move(chooser); }
+
  protected:
   void Load() override;
   bool Save() override;
 
  private:
   void Browse();
+  static QString ChooseWithOpenDialog(QWidget* parent, const QString& folder);
 
+  ProgramChooser chooseProgram_ = &CCalcOptionsDialog::ChooseWithOpenDialog;
   std::string requiredVersion_;
   QLineEdit* path_;
   QPushButton* browse_;

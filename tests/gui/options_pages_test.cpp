@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,16 +218,17 @@ TEST_F(OptionsSheetTest, TheTemplatePageKeepsColoursAsWindowsValuesAndThePenWidt
   EXPECT_EQ(settings_.ReadDword(setting::kFillFields), 0u);
 }
 
-// Picks `program` in the calculation page's open dialog.
+// Picks `program` through the calculation page's Browse button.
 void PickEditor(QWidget* sheet, const std::string& program) {
-  bool picked = false;
-  WhenDialog<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(QString::fromStdString(program));
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, which checks the file
-    picked = true;
+  bool asked = false;
+  auto* page = sheet->findChild<CCalcOptionsDialog*>();
+  ASSERT_NE(page, nullptr);
+  page->SetProgramChooser([&](QWidget*, const QString&) {
+    asked = true;
+    return QString::fromStdString(program);
   });
   QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("browse")), Qt::LeftButton);
-  EXPECT_TRUE(picked) << "the open dialog came";
+  EXPECT_TRUE(asked) << "Browse asked for a program";
 }
 
 std::string MakeProgram(const std::string& path) {
