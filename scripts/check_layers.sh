@@ -15,15 +15,16 @@ declare -A allowed=(
   [runners]="base model formats grammar masks scripts"
   [document]="base model formats grammar masks scripts converter runners"
   [pdf]="base model"
-  [cli]="base model formats grammar masks scripts converter runners document pdf"
+  [exchange]="base model formats grammar masks scripts converter runners document pdf"
+  [cli]="base model formats grammar masks scripts converter runners document pdf exchange"
   [framework]="base"
-  [view]="base model formats grammar masks scripts converter runners document pdf framework"
-  [dialogs]="base model formats grammar masks scripts converter runners document pdf framework view"
-  [app]="base model formats grammar masks scripts converter runners document pdf framework view dialogs"
+  [view]="base model formats grammar masks scripts converter runners document pdf exchange framework"
+  [dialogs]="base model formats grammar masks scripts converter runners document pdf exchange framework view"
+  [app]="base model formats grammar masks scripts converter runners document pdf exchange framework view dialogs"
 )
 
 # The core (base to document) and the PDF boundary never see a widget: no Qt Widgets header there.
-for layer in base model formats grammar masks scripts converter runners document pdf; do
+for layer in base model formats grammar masks scripts converter runners document pdf exchange; do
   if grep -rnE '#include <(QtWidgets/)?Q(Widget|MainWindow|Dialog|Application|Action|Menu|ToolBar)\b' "$layer" >&2; then
     echo "check_layers: the $layer layer includes a Qt Widgets header" >&2
     exit 1

@@ -3,7 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_form.h"
-#include "pdf/tam_xpdf_template.h"
+#include "exchange/pdf_form_fields.h"
 
 namespace quadrata::cli {
 namespace {
@@ -15,14 +15,7 @@ int RunTemplate(const std::vector<std::string>& args) {
   const std::string& out = args[1];
   CliForm opened;
   if (int code = opened.Open(args[0])) return code;
-  std::vector<TamXPdf::TemplateBox> boxes;
-  for (int32_t p = 0; p < opened.doc.PageCount(); ++p) {
-    for (const auto& box : *opened.doc.GetPageList(p)) {
-      const Rect r = box->GetRect();
-      boxes.push_back({box->page, r.left, r.top, r.right, r.bottom, box->ref});
-    }
-  }
-  if (!TamXPdf::ExportPDFBoxingTemplate(opened.doc.pdfHandle.Get(), out, boxes)) {
+  if (!WriteBoxingTemplate(opened.doc, nullptr, out)) {
     std::fprintf(stderr, "Error writing file: %s\n", out.c_str());
     return kExitRefused;
   }

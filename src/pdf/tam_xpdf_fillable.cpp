@@ -1,19 +1,15 @@
 #include "pdf/tam_xpdf_fillable.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
-#include "base/work_files.h"
+#include "pdf/edited_copy.h"
 #include "pdf/pdf_document_table.h"
 
 namespace TamXPdf {
@@ -94,14 +90,6 @@ Point UserToShown(const PageGeometry& g, double x, double y) {
     default:
       return {x - g.left, y - g.bottom};
   }
-}
-
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 QPDFObjectHandle FontDictionary(const char* baseFont) {
@@ -380,89 +368,53 @@ class FieldReader {
 
 bool ExportFillablePdf(uint32_t handle, const std::string& outputPath,
                        const std::vector<FillableField>& fields) {
-  const std::shared_ptr<PdfDocument> document = FindDocument(handle);
-  if (!document || outputPath.empty()) {
-    return false;
-  }
-  std::string tempPath;
-  bool ok = false;
-  {
-    std::lock_guard guard(document->lock);
-    if (!Valid(fields, *document)) {
-      return false;
+  const auto valid = [&](PdfDocument& document) { return Valid(fields, document); };
+  return WriteEditedCopy(handle, outputPath, valid, [&](QPDF& pdf) {
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    QPDFObjectHandle root = pdf.getRoot();
+    QPDFObjectHandle acroForm = root.getKey("/AcroForm");
+    if (!acroForm.isDictionary()) {
+      acroForm = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      root.replaceKey("/AcroForm", acroForm);
     }
-    const std::string* bytes = nullptr;
-    if (!document->CurrentBytes(bytes)) {
-      return false;
+    QPDFObjectHandle formFields = DirectArray(acroForm, "/Fields");
+    acroForm.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+    if (!acroForm.getKey("/DA").isString()) {
+      acroForm.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 0 Tf 0 g"));
     }
-    const int fd = quadrata::MakeOwnedFile(Folder(outputPath), tempPath);
-    if (fd < 0) {
-      return false;
+    // Fonts a form of the document already names keep their meaning; ours are added beside them.
+    QPDFObjectHandle fonts = DirectDictionary(DirectDictionary(acroForm, "/DR"), "/Font");
+    std::set<std::string> used;
+    for (const FillableField& field : fields) {
+      used.insert(field.checkBox ? "ZapfDingbats" : field.baseFont);
     }
-    ::close(fd);
-    try {
-      // A separate copy: the open document itself stays as it is.
-      QPDF pdf;
-      pdf.setSuppressWarnings(true);
-      pdf.processMemoryFile("fillable.pdf", bytes->data(), bytes->size(),
-                            document->password.empty() ? nullptr : document->password.c_str());
-      std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-      QPDFObjectHandle root = pdf.getRoot();
-      QPDFObjectHandle acroForm = root.getKey("/AcroForm");
-      if (!acroForm.isDictionary()) {
-        acroForm = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        root.replaceKey("/AcroForm", acroForm);
-      }
-      QPDFObjectHandle formFields = DirectArray(acroForm, "/Fields");
-      acroForm.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
-      if (!acroForm.getKey("/DA").isString()) {
-        acroForm.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 0 Tf 0 g"));
-      }
-      // Fonts a form of the document already names keep their meaning; ours are added beside them.
-      QPDFObjectHandle fonts = DirectDictionary(DirectDictionary(acroForm, "/DR"), "/Font");
-      std::set<std::string> used;
-      for (const FillableField& field : fields) {
-        used.insert(field.checkBox ? "ZapfDingbats" : field.baseFont);
-      }
-      FontResources resources;
-      for (const std::string& baseFont : used) {
-        const std::string usual = baseFont == "ZapfDingbats" ? "/ZaDb" : FontByBaseName(baseFont)->resource;
-        std::string resource = usual;
-        for (int i = 1; fonts.hasKey(resource); ++i) {
-          QPDFObjectHandle existing = fonts.getKey(resource);
-          if (existing.isDictionary() && existing.getKey("/BaseFont").isName() &&
-              existing.getKey("/BaseFont").getName() == "/" + baseFont) {
-            break;
-          }
-          resource = usual + std::to_string(i);
+    FontResources resources;
+    for (const std::string& baseFont : used) {
+      const std::string usual = baseFont == "ZapfDingbats" ? "/ZaDb" : FontByBaseName(baseFont)->resource;
+      std::string resource = usual;
+      for (int i = 1; fonts.hasKey(resource); ++i) {
+        QPDFObjectHandle existing = fonts.getKey(resource);
+        if (existing.isDictionary() && existing.getKey("/BaseFont").isName() &&
+            existing.getKey("/BaseFont").getName() == "/" + baseFont) {
+          break;
         }
-        if (!fonts.hasKey(resource)) {
-          fonts.replaceKey(resource, pdf.makeIndirectObject(FontDictionary(baseFont.c_str())));
-        }
-        resources[baseFont] = resource;
+        resource = usual + std::to_string(i);
       }
-      for (const FillableField& field : fields) {
-        if (static_cast<size_t>(field.page) > pages.size()) {
-          throw std::runtime_error("page out of range");
-        }
-        QPDFObjectHandle page = pages[static_cast<size_t>(field.page - 1)].getObjectHandle();
-        QPDFObjectHandle widget = MakeField(pdf, page, GeometryOf(page), field, resources);
-        DirectArray(page, "/Annots").appendItem(widget);
-        formFields.appendItem(widget);
+      if (!fonts.hasKey(resource)) {
+        fonts.replaceKey(resource, pdf.makeIndirectObject(FontDictionary(baseFont.c_str())));
       }
-      QPDFWriter writer(pdf, tempPath.c_str());
-      writer.write();
-      ok = true;
-    } catch (...) {
-      ok = false;
+      resources[baseFont] = resource;
     }
-  }
-  ok = ok && ::chmod(tempPath.c_str(), 0644) == 0;
-  ok = ok && ::rename(tempPath.c_str(), outputPath.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tempPath.c_str());
-  }
-  return ok;
+    for (const FillableField& field : fields) {
+      if (static_cast<size_t>(field.page) > pages.size()) {
+        throw std::runtime_error("page out of range");
+      }
+      QPDFObjectHandle page = pages[static_cast<size_t>(field.page - 1)].getObjectHandle();
+      QPDFObjectHandle widget = MakeField(pdf, page, GeometryOf(page), field, resources);
+      DirectArray(page, "/Annots").appendItem(widget);
+      formFields.appendItem(widget);
+    }
+  });
 }
 
 bool ReadFillableFields(uint32_t handle, std::vector<FillableField>& fields) {

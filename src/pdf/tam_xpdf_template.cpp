@@ -1,17 +1,13 @@
 #include "pdf/tam_xpdf_template.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
-#include "base/work_files.h"
+#include "pdf/edited_copy.h"
 #include "pdf/pdf_document_table.h"
 
 namespace TamXPdf {
@@ -95,70 +91,27 @@ void DrawBoxes(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<const Tem
   page.addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
 }
 
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool ExportPDFBoxingTemplate(uint32_t handle, const std::string& outputPath,
                              const std::vector<TemplateBox>& boxes) {
-  const std::shared_ptr<PdfDocument> document = FindDocument(handle);
-  if (!document || outputPath.empty()) {
-    return false;
-  }
-  std::string tempPath;
-  bool ok = false;
-  {
-    std::lock_guard guard(document->lock);
-    std::map<int32_t, std::vector<const TemplateBox*>> byPage;
-    for (const TemplateBox& box : boxes) {
-      if (!document->Page(box.page)) {
-        return false;
-      }
-      byPage[box.page].push_back(&box);
+  std::map<int32_t, std::vector<const TemplateBox*>> byPage;
+  for (const TemplateBox& box : boxes) byPage[box.page].push_back(&box);
+  const auto pagesExist = [&](PdfDocument& document) {
+    for (const auto& [page, pageBoxes] : byPage) {
+      if (!document.Page(page)) return false;
     }
-    const std::string* bytes = nullptr;
-    if (!document->CurrentBytes(bytes)) {
-      return false;
+    return true;
+  };
+  return WriteEditedCopy(handle, outputPath, pagesExist, [&](QPDF& pdf) {
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    for (const auto& [page, pageBoxes] : byPage) {
+      if (static_cast<size_t>(page) > pages.size()) throw std::runtime_error("page out of range");
+      DrawBoxes(pdf, pages[static_cast<size_t>(page - 1)], pageBoxes, font);
     }
-    const int fd = quadrata::MakeOwnedFile(Folder(outputPath), tempPath);
-    if (fd < 0) {
-      return false;
-    }
-    ::close(fd);
-    try {
-      // A separate copy: the open document itself stays as it is.
-      QPDF pdf;
-      pdf.setSuppressWarnings(true);
-      pdf.processMemoryFile("template.pdf", bytes->data(), bytes->size(),
-                            document->password.empty() ? nullptr : document->password.c_str());
-      std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-      QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-      for (const auto& [page, pageBoxes] : byPage) {
-        if (static_cast<size_t>(page) > pages.size()) {
-          throw std::runtime_error("page out of range");
-        }
-        DrawBoxes(pdf, pages[static_cast<size_t>(page - 1)], pageBoxes, font);
-      }
-      QPDFWriter writer(pdf, tempPath.c_str());
-      writer.write();
-      ok = true;
-    } catch (...) {
-      ok = false;
-    }
-  }
-  ok = ok && ::chmod(tempPath.c_str(), 0644) == 0;
-  ok = ok && ::rename(tempPath.c_str(), outputPath.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tempPath.c_str());
-  }
-  return ok;
+  });
 }
 
 }  // namespace TamXPdf
