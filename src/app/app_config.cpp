@@ -94,6 +94,8 @@ AppConfig ReadAppConfig(const IniFile& ini, const std::string& programFolder,
   config.pdfViewerPath = ResolveViewerPath(Read(ini, "ADOBE", "RegKey", kPathSize));
   config.rubyCommand = findOnPath ? Cut(findOnPath("ruby"), kPathSize) : std::string();
   config.sciteVersion = ini.Get("SCITE", "Version");
+  config.changeLogHost = Read(ini, "CHANGELOG", "Host", kUrlSize);
+  config.changeLogSandboxHost = Read(ini, "CHANGELOG", "SandboxHost", kUrlSize);
   return config;
 }
 

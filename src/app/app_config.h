@@ -22,6 +22,8 @@ struct AppConfig {
   std::string pdfViewerPath;             // [ADOBE] RegKey
   std::string rubyCommand;               // the Ruby interpreter found on the search path
   std::string sciteVersion;              // [SCITE] Version, the calculation editor's required version
+  std::string changeLogHost;             // [CHANGELOG] Host
+  std::string changeLogSandboxHost;      // [CHANGELOG] SandboxHost, for the debug, sandbox and train modes
 };
 
 // Fills the record from `ini`. `programFolder` is the folder of the running program, ending with "/";

@@ -79,6 +79,16 @@ enum class CommandAction {
   Options,
   Print,
   PrintThroughPdfLibrary,
+  ExportTemplate,  // 275 plain, 277 and 279 named by the first and second tag map
+  FillablePdf,     // 285 plain, 287 and 289 named by the first and second tag map
+  EditPdfInViewer,
+  PdfUtilityConversion,
+  CidFontMapping,
+  TestInFormsRuntime,
+  InteractiveForms,
+  InteractiveFormsPdfOnly,
+  ChangeLog,
+  Help,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/file_dialog_filter.h"
 #include "app/options_sheet.h"
+#include "app/outside_tools.h"
 #include "app/palettes.h"
 #include "app/printing.h"
 #include "base/result.h"
@@ -35,6 +36,8 @@
 #include "document/form_file.h"
 #include "document/previous_version.h"
 #include "document/test_data_files.h"
+#include "exchange/pdf_form_fields.h"
+#include "formats/tag_map.h"
 #include "formats/zip/zip_writer.h"
 #include "framework/background_task.h"
 #include "model/prompter.h"
@@ -79,7 +82,9 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
     : CTamFrameWnd(parent),
       startup_(std::move(startup)),
       view_(new CPDFView(this)),
-      pages_(new CPageThumbnails(this)) {
+      pages_(new CPageThumbnails(this)),
+      tools_(new COutsideTools(this, *view_, startup_.config, startup_.mode)) {
+  SetSavePathChooser(nullptr);
   setObjectName(QStringLiteral("mainFrame"));
   setWindowTitle(QString::fromLatin1(kTitle));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quadrata.svg")));
@@ -495,6 +500,35 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::PrintThroughPdfLibrary:
       RunPrintCommand(*view_, this, PrintWay::LibraryDraws);
       return;
+    case CommandAction::ExportTemplate:
+      ExportTemplate(command);
+      return;
+    case CommandAction::FillablePdf:
+      tools_->MakeFillablePdf(command == 285 ? std::string() : TagMapPath(command == 287 ? 1 : 2));
+      return;
+    case CommandAction::EditPdfInViewer:
+      view_->DeselectAll();
+      tools_->EditPdfInViewer(Latin1(OverridePdfPath()));
+      return;
+    case CommandAction::PdfUtilityConversion:
+      tools_->ConvertWithPdfUtility();
+      return;
+    case CommandAction::CidFontMapping:
+      tools_->MapCidFonts();
+      return;
+    case CommandAction::TestInFormsRuntime:
+      tools_->TestInFormsRuntime();
+      return;
+    case CommandAction::InteractiveForms:
+    case CommandAction::InteractiveFormsPdfOnly:
+      tools_->OpenInInteractiveForms(spec.action == CommandAction::InteractiveFormsPdfOnly);
+      return;
+    case CommandAction::ChangeLog:
+      tools_->OpenChangeLog();
+      return;
+    case CommandAction::Help:
+      tools_->ShowHelp();
+      return;
     case CommandAction::ApplyCid: {
       view_->ClearSelection();
       CApplyCIDDialog dialog(*view_, this);
@@ -702,9 +736,14 @@ void CMainFrame::ReturnToDesign() {
 
 bool CMainFrame::OpenPath(const QString& path) {
   QString formPath = path;
+  std::vector<TamXPdf::FillableField> fields;
   if (IsPlainPdfFile(Latin1(path))) {
     std::string converted;
-    const auto convert = [&] { return ConvertPdfToFormFile(Latin1(path), converted); };
+    const auto convert = [&] {
+      // A PDF whose form cannot be read simply has no fields to offer.
+      if (!ReadPdfFillableFields(Latin1(path), fields)) fields.clear();
+      return ConvertPdfToFormFile(Latin1(path), converted);
+    };
     if (!RunWithProgressFor<bool>(this, tr("Converting %1").arg(path), convert)) {
       CurrentPrompter().Show("Failed to convert command line parameter: " + Latin1(path), "Error");
       return false;
@@ -716,10 +755,26 @@ bool CMainFrame::OpenPath(const QString& path) {
   }
   previousWatcher_.Stop();
   const OpenResult result = view_->OpenForm(Latin1(formPath));
-  if (result == OpenResult::Ok) view_->setFocus();
+  if (result == OpenResult::Ok) {
+    view_->setFocus();
+    if (!fields.empty()) OfferFieldsAsBoxes(fields);
+  }
   ShowComparison();
   WatchPreviousVersion();
   return result == OpenResult::Ok;
+}
+
+void CMainFrame::OfferFieldsAsBoxes(const std::vector<TamXPdf::FillableField>& fields) {
+  const std::string count = std::to_string(fields.size());
+  if (CurrentPrompter().Ask("This PDF has " + count + " fillable fields. Take them over as boxes?",
+                            "Fillable Fields", PromptButtons::YesNo) != PromptAnswer::Yes) {
+    return;
+  }
+  const int taken = view_->TakeOverFields(fields);
+  std::string said =
+      std::to_string(taken) + (taken == 1 ? " field was" : " fields were") + " taken over as boxes.";
+  if (static_cast<size_t>(taken) < fields.size()) said += " The others lie on pages this form does not have.";
+  CurrentPrompter().Show(said, "Fillable Fields");
 }
 
 bool CMainFrame::CloseForm() {
@@ -802,10 +857,8 @@ void CMainFrame::ShowSummary() {
     return csv ? AskSavePath(this, tr("Export Specification"), "CSV File", "csv", FormBaseName())
                : AskSavePath(this, tr("Export Specification"), "Excel Workbook", "xlsx", FormBaseName());
   };
-  // The tag maps of a form lie beside it, named after it.
-  const QString base = QString::fromLatin1(view_->Document().folder) + FormBaseName();
-  if (QFileInfo::exists(base + ".tags")) hooks.tagMapPath = (base + ".tags").toStdString();
-  if (QFileInfo::exists(base + "-con.tags")) hooks.conTagMapPath = (base + "-con.tags").toStdString();
+  hooks.tagMapPath = TagMapPath(1);
+  hooks.conTagMapPath = TagMapPath(2);
   summary_ = new CSummaryDialog(*view_, std::move(hooks), this);
   summary_->setAttribute(Qt::WA_DeleteOnClose);
   connect(summary_, &QDialog::finished, this, [this] { UpdateCommandStates(); });
@@ -865,6 +918,46 @@ void CMainFrame::changeEvent(QEvent* event) {
     view_->GoToPage(view_->CurrentPage());
   }
   CTamFrameWnd::changeEvent(event);
+}
+
+std::string CMainFrame::TagMapPath(int which) const {
+  // The tag maps of a form lie beside it, named after it.
+  const QString path = QString::fromLatin1(view_->Document().folder) + FormBaseName() +
+                       (which == 1 ? QStringLiteral(".tags") : QStringLiteral("-con.tags"));
+  return QFileInfo::exists(path) ? Latin1(path) : std::string();
+}
+
+void CMainFrame::ExportTemplate(int command) {
+  std::optional<TagMap> tags;
+  if (command != 275) {
+    const std::string tagMap = TagMapPath(command == 277 ? 1 : 2);
+    if (tagMap.empty()) {
+      CurrentPrompter().Show("The form has no tag map " + std::string(command == 277 ? "1" : "2") + " (" +
+                                 Latin1(FormBaseName()) + (command == 277 ? ".tags" : "-con.tags") +
+                                 " beside it).",
+                             "Error");
+      return;
+    }
+    if (Status loaded = LoadTagMap(tagMap, tags); !loaded) {
+      CurrentPrompter().Show(loaded.Reason(), "Error");
+      return;
+    }
+  }
+  const QString path =
+      savePathChooser_(tr("Export PDF Template"), "PDF File", "pdf", FormBaseName() + "_template");
+  if (path.isEmpty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool written = WriteBoxingTemplate(view_->Document(), tags ? &*tags : nullptr, Latin1(path));
+  QApplication::restoreOverrideCursor();
+  if (!written) CurrentPrompter().Show("Error writing file: " + Latin1(path), "Error");
+}
+
+void CMainFrame::SetSavePathChooser(SavePathChooser chooser) {
+  savePathChooser_ = chooser ? std::move(chooser)
+                             : SavePathChooser([this](const QString& title, const QString& names,
+                                                      const QString& extensions, const QString& base) {
+                                 return AskSavePath(this, title, names, extensions, base);
+                               });
 }
 
 QString CMainFrame::FormBaseName() const {

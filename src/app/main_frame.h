@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "dialogs/summary_dialog.h"
 #include "document/previous_version.h"
 #include "framework/tam_frame_wnd.h"
+#include "pdf/tam_xpdf_fillable.h"
 
 class QAction;
 class QMenu;
@@ -25,6 +27,7 @@ namespace quadrata {
 
 class CPDFView;
 class CPageThumbnails;
+class COutsideTools;
 
 // What start-up hands the frame: the run mode, the instance identifier, the configuration record.
 struct StartupState {
@@ -70,6 +73,14 @@ class CMainFrame : public CTamFrameWnd {
   int LabelStyle() const { return labelStyle_; }
   void UpdateCommandStates();
 
+  // Asks where to save (title, file type names and extensions as "PDF File" / "pdf", suggested base
+  // name); empty when cancelled. The save dialog unless a test puts its own answer here; nullptr
+  // restores the dialog.
+  using SavePathChooser = std::function<QString(const QString& title, const QString& names,
+                                                const QString& extensions, const QString& base)>;
+  void SetSavePathChooser(SavePathChooser chooser);
+  COutsideTools& Tools() const { return *tools_; }
+
  protected:
   bool OnClose() override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -109,10 +120,17 @@ class CMainFrame : public CTamFrameWnd {
   void ExportScript(CommandAction action);
   void TestData(CommandAction action);
   QString FormBaseName() const;
+  // The form's first (1) or second (2) tag map file beside it; empty when there is none.
+  std::string TagMapPath(int which) const;
+  void ExportTemplate(int command);
+  // Asks whether the interactive fields of a PDF just opened become boxes, and says how many did.
+  void OfferFieldsAsBoxes(const std::vector<TamXPdf::FillableField>& fields);
 
   StartupState startup_;
   CPDFView* view_;
   CPageThumbnails* pages_;
+  COutsideTools* tools_;
+  SavePathChooser savePathChooser_;
   uint32_t pagesHandle_ = 0;         // the PDF the "Pages" dock shows
   std::map<int, QAction*> actions_;  // by every command number of its row
   std::vector<std::pair<QAction*, const CommandSpec*>> rows_;

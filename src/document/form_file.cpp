@@ -124,6 +124,10 @@ bool IsFormReference(const std::string& text) {
   return compiled && regexec(&pattern, text.c_str(), 0, nullptr, 0) == 0;
 }
 
+std::string WorkingPdfPath(const FormDocument& doc) {
+  return doc.workFiles.size() > kWorkPdf ? doc.workFiles[kWorkPdf] : std::string();
+}
+
 void CloseFormFile(FormDocument& doc) {
   if (!doc.fileName.empty()) std::remove((TempRoot() + WithoutExtension(doc.fileName) + ".tmp").c_str());
   doc.Clear();

@@ -43,6 +43,9 @@ void SetSaveWriterHook(std::function<void(ZipWriter&)> hook);
 // not a PDF the engine opens, or one with fewer pages than the boxes stand on, changes nothing.
 Status ReplaceWorkingPdf(FormDocument& doc, const std::string& pdfPath, PdfEngine& pdf);
 
+// The form's working PDF, the unpacked copy the view shows; empty when no form is open.
+std::string WorkingPdfPath(const FormDocument& doc);
+
 // Empties the document, which releases its PDF and deletes its work files, and deletes the
 // calculation editor's scratch copy named after the form. Does not ask anything.
 void CloseFormFile(FormDocument& doc);

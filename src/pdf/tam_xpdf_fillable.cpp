@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
@@ -415,6 +416,17 @@ bool ExportFillablePdf(uint32_t handle, const std::string& outputPath,
       formFields.appendItem(widget);
     }
   });
+}
+
+bool ExportFlattenedPdf(uint32_t handle, const std::string& outputPath) {
+  return WriteEditedCopy(
+      handle, outputPath, [](PdfDocument&) { return true; },
+      [](QPDF& pdf) {
+        QPDFAcroFormDocumentHelper(pdf).generateAppearancesIfNeeded();
+        QPDFPageDocumentHelper(pdf).flattenAnnotations();
+        // Fields without a widget left on a page are gone from view; the form must not list them.
+        pdf.getRoot().removeKey("/AcroForm");
+      });
 }
 
 bool ReadFillableFields(uint32_t handle, std::vector<FillableField>& fields) {

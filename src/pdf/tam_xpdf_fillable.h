@@ -47,4 +47,9 @@ bool ExportFillablePdf(uint32_t handle, const std::string& outputPath,
 // handle is not an open document or its form cannot be read.
 bool ReadFillableFields(uint32_t handle, std::vector<FillableField>& fields);
 
+// Writes the document with its interactive fields and other annotations drawn into the page content
+// (appearances made first where the reader was left to make them), so that what they show stays and
+// nothing is fillable any more: the PDF utility's conversion for a PDF whose fields became boxes.
+bool ExportFlattenedPdf(uint32_t handle, const std::string& outputPath);
+
 }  // namespace TamXPdf

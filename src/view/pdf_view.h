@@ -17,6 +17,7 @@
 #include "model/form_document.h"
 #include "model/form_observer.h"
 #include "model/undo_stack.h"
+#include "pdf/tam_xpdf_fillable.h"
 #include "view/draw_tools.h"
 #include "view/field_renderer.h"
 #include "view/view_geometry.h"
@@ -187,6 +188,9 @@ class CPDFView : public CTamView, private FormObserver {
   bool Cut(bool allowWhileSummaryOpen = false);
   bool Paste(bool keepNumbers);
   bool CanPaste() const;
+  // Makes a text box of every interactive field of the form's PDF, as one undoable step, and
+  // selects them. Gives how many were made.
+  int TakeOverFields(const std::vector<TamXPdf::FillableField>& fields);
 
   // Scrolls the least that shows the box: its bottom or top, and its right edge for right-aligned
   // text, else its left edge.

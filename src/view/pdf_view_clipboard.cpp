@@ -1,4 +1,5 @@
 // The page view's clipboard: boxes travel as the box clipboard block under our registered format.
+// Boxes taken over from a PDF's own fields arrive here too, as a paste from the PDF.
 
 #include <QApplication>
 #include <QClipboard>
@@ -6,6 +7,7 @@
 #include <algorithm>
 
 #include "document/form_scripts.h"
+#include "exchange/pdf_form_fields.h"
 #include "formats/box_clipboard.h"
 #include "model/prompter.h"
 #include "scripts/ruby/ruby_script.h"
@@ -112,6 +114,22 @@ bool CPDFView::Paste(bool keepNumbers) {
   update();
   emit DocumentStateChanged();
   return !pasted.empty();
+}
+
+int CPDFView::TakeOverFields(const std::vector<TamXPdf::FillableField>& fields) {
+  if (!IsDocumentOpen() || fields.empty()) return 0;
+  ClearSelection();
+  std::vector<Field*> added;
+  // A field on a page the form lacks stops the taking over; what was made stays, undoable as one.
+  (void)AddBoxesForFields(doc_, fields, added);
+  for (Field* box : added) Select(box, false);
+  if (!added.empty()) {
+    PushUndo(kUndoCreated, added);
+    doc_.MarkDirty();
+  }
+  update();
+  emit DocumentStateChanged();
+  return static_cast<int>(added.size());
 }
 
 }  // namespace quadrata
