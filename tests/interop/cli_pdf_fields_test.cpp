@@ -188,6 +188,17 @@ TEST_F(CliPdfFields, ValuesWrittenIntoTheFieldsSurvive) {
   EXPECT_EQ(fields[1].value, "");
   EXPECT_EQ(fields[2].value, TamXPdf::kCheckBoxOnState);
   EXPECT_EQ(fields[3].value, "");
+
+  // Flattened, the value is part of the page and nothing is fillable any more.
+  if (!test::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is needed";
+  const std::string flat = folder_.File("flat.pdf");
+  const ProgramResult flattened = Cli({"flatten", current, flat});
+  ASSERT_EQ(flattened.exitCode, 0) << flattened.output;
+  ExpectQpdfCheckPasses(flat);
+  EXPECT_TRUE(ReadBack(flat).empty());
+  EXPECT_NE(RunProgram({"pdftotext", flat, "-"}).output.find("123-45"), std::string::npos);
+  EXPECT_EQ(Cli({"flatten", form_, folder_.File("x.pdf")}).exitCode, 1) << "a form file is not a PDF";
+  EXPECT_EQ(Cli({"flatten", current}).exitCode, 2);
 }
 
 TEST_F(CliPdfFields, FillableRefusals) {

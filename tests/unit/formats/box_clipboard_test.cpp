@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/full_boxes.h"
+
 namespace quadrata {
 namespace {
 
@@ -18,36 +20,7 @@ using namespace std::string_literals;
 
 constexpr char kOurs[] = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-std::unique_ptr<Field> FullText() {
-  auto t = std::make_unique<Text>();
-  t->orderIndex = 41;
-  t->page = 3;
-  t->rect = {-120, 7200, 61200, -5};
-  t->ref = "box3_42";
-  t->data = "Caf\xE9 \xA3 100";
-  t->origRef = "box3_7";
-  t->justification = 4;
-  t->fontCase = 0;
-  t->verticalAlignment = 1;
-  t->multiline = true;
-  t->visible = false;
-  t->editable = false;
-  t->insertCommas = false;
-  t->commasLocked = true;
-  t->negativesInParenthesis = false;
-  t->negativesLocked = true;
-  t->checkbox = true;
-  t->link = -17;
-  t->fontName = "Courier New";
-  t->fontSize = 72;
-  t->bold = true;
-  t->italic = true;
-  t->fontLocked = true;
-  t->regex = "[0-9]{3}-\xFF";
-  t->description = "Ung\xFCltig";
-  t->required = true;
-  return t;
-}
+std::unique_ptr<Field> FullText() { return test::TextWithEveryMemberSet(); }
 
 std::unique_ptr<Field> EmptyStringsText() {
   auto t = std::make_unique<Text>();

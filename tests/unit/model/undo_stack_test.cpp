@@ -7,38 +7,19 @@
 #include <vector>
 
 #include "model/box_naming.h"
+#include "support/full_boxes.h"
 
 namespace quadrata {
 namespace {
 
 // Every member differs from its default, so a copy that drops one is caught.
 std::unique_ptr<Field> RichText(const std::string& name, int32_t x) {
-  auto t = std::make_unique<Text>();
+  auto t = test::TextWithEveryMemberSet();
   t->ref = name;
   t->rect = {x, 700, x + 300, 600};
   t->data = "value of " + name;
   t->origRef = "old_" + name;
   t->textAlignMark = 1;
-  t->justification = 3;
-  t->fontCase = 0;
-  t->verticalAlignment = 1;
-  t->multiline = true;
-  t->visible = false;
-  t->editable = false;
-  t->insertCommas = false;
-  t->commasLocked = true;
-  t->negativesInParenthesis = false;
-  t->negativesLocked = true;
-  t->checkbox = true;
-  t->link = 7;
-  t->fontName = "Arial";
-  t->fontSize = 12;
-  t->bold = true;
-  t->italic = true;
-  t->fontLocked = true;
-  t->regex = "[0-9]+";
-  t->description = "digits";
-  t->required = true;
   return t;
 }
 
