@@ -110,7 +110,7 @@ const std::vector<CommandSpec> kTable = {
   {{40125}, C, A::FillStyle, "Walk Fill: &Data", "", ""},
   {{40126}, C, A::FillStyle, "Walk Fill: &Zeros", "", ""},
   // Calculations
-  {{4005, 6100}, C | D, A::Later, "&Calculation Editor...", "code-context", "F4"},
+  {{4005, 6100}, C | D, A::CalcEditor, "&Calculation Editor...", "code-context", "F4"},
   {{166}, D | U, A::ImportRuby, "Import &Ruby Calculations...", "document-import", ""},
   {{177}, D | U, A::ImportRuby, "Import Ruby &Script...", "document-import", ""},
   {{141}, D, A::ExportRuby, "Save Ruby Script &As...", "document-export", ""},
@@ -128,6 +128,7 @@ const std::vector<CommandSpec> kTable = {
   {{6066}, C | D, A::InteractiveFormsPdfOnly, "Open PDF in Interactive &Forms", "globe", ""},
   {{6060, 6080}, C | D, A::EditPdfInViewer, "Edit PDF in &Viewer", "document-edit", ""},
   {{6065}, C | D, A::TestInFormsRuntime, "&Test in Forms Runtime", "media-playback-start", ""},
+  {{6067}, C | D, A::TestCopiesInFormsRuntime, "Test &Copies in Forms Runtime", "media-playback-start", ""},
   {{6070, 6072}, C | D, A::CidFontMapping, "CID &Font Mapping...", "format-text-code", ""},
   {{6085}, 0, A::Later, "&Ligatures...", "format-text-code", ""},
   {{6090, 6091}, C | D, A::PdfUtilityConversion, "PDF &Utility Conversion", "run-build", ""},

@@ -85,10 +85,12 @@ enum class CommandAction {
   PdfUtilityConversion,
   CidFontMapping,
   TestInFormsRuntime,
+  TestCopiesInFormsRuntime,
   InteractiveForms,
   InteractiveFormsPdfOnly,
   ChangeLog,
   Help,
+  CalcEditor,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

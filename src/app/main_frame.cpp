@@ -14,6 +14,7 @@
 #include <QMimeData>
 
 #include "app/app_settings.h"
+#include "app/calc_editor.h"
 #include "app/command_icons.h"
 #include "app/command_line.h"
 #include "app/file_dialog_filter.h"
@@ -83,7 +84,8 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
       startup_(std::move(startup)),
       view_(new CPDFView(this)),
       pages_(new CPageThumbnails(this)),
-      tools_(new COutsideTools(this, *view_, startup_.config, startup_.mode)) {
+      tools_(new COutsideTools(this, *view_, startup_.config, startup_.mode)),
+      calcEditor_(new CCalcEditor(*view_, startup_.mode, this)) {
   SetSavePathChooser(nullptr);
   setObjectName(QStringLiteral("mainFrame"));
   setWindowTitle(QString::fromLatin1(kTitle));
@@ -118,6 +120,10 @@ CMainFrame::CMainFrame(StartupState startup, QWidget* parent)
     ShowComparison();
   });
   view_->SetValidationListPath(startup_.config.validationListPath);
+  connect(calcEditor_, &CCalcEditor::FormChanged, this, [this] {
+    UpdateTitle();
+    UpdateCommandStates();
+  });
   connect(view_, &CPDFView::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
   connect(view_, &CPDFView::CommandRequested, this, &CMainFrame::OnCommand);
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
@@ -519,6 +525,9 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::TestInFormsRuntime:
       tools_->TestInFormsRuntime();
       return;
+    case CommandAction::TestCopiesInFormsRuntime:
+      tools_->TestCopiesInFormsRuntime();
+      return;
     case CommandAction::InteractiveForms:
     case CommandAction::InteractiveFormsPdfOnly:
       tools_->OpenInInteractiveForms(spec.action == CommandAction::InteractiveFormsPdfOnly);
@@ -528,6 +537,9 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
       return;
     case CommandAction::Help:
       tools_->ShowHelp();
+      return;
+    case CommandAction::CalcEditor:
+      calcEditor_->Open();
       return;
     case CommandAction::ApplyCid: {
       view_->ClearSelection();
@@ -754,6 +766,7 @@ bool CMainFrame::OpenPath(const QString& path) {
     formPath = pdf.path() + '/' + pdf.completeBaseName() + QStringLiteral(".zip");
   }
   previousWatcher_.Stop();
+  if (view_->IsDocumentOpen()) calcEditor_->CloseForForm();
   const OpenResult result = view_->OpenForm(Latin1(formPath));
   if (result == OpenResult::Ok) {
     view_->setFocus();
@@ -779,6 +792,7 @@ void CMainFrame::OfferFieldsAsBoxes(const std::vector<TamXPdf::FillableField>& f
 
 bool CMainFrame::CloseForm() {
   if (!view_->IsDocumentOpen()) return true;
+  calcEditor_->CloseForForm();
   if (view_->Document().IsDirty()) {
     const PromptAnswer answer = CurrentPrompter().Ask("Changes have been made. Do you want to save them now?",
                                                       "Save Changes?", PromptButtons::YesNoCancel);

@@ -28,6 +28,7 @@ namespace quadrata {
 class CPDFView;
 class CPageThumbnails;
 class COutsideTools;
+class CCalcEditor;
 
 // What start-up hands the frame: the run mode, the instance identifier, the configuration record.
 struct StartupState {
@@ -80,6 +81,7 @@ class CMainFrame : public CTamFrameWnd {
                                                 const QString& extensions, const QString& base)>;
   void SetSavePathChooser(SavePathChooser chooser);
   COutsideTools& Tools() const { return *tools_; }
+  CCalcEditor& CalcEditor() const { return *calcEditor_; }
 
  protected:
   bool OnClose() override;
@@ -130,6 +132,7 @@ class CMainFrame : public CTamFrameWnd {
   CPDFView* view_;
   CPageThumbnails* pages_;
   COutsideTools* tools_;
+  CCalcEditor* calcEditor_;
   SavePathChooser savePathChooser_;
   uint32_t pagesHandle_ = 0;         // the PDF the "Pages" dock shows
   std::map<int, QAction*> actions_;  // by every command number of its row

@@ -16,6 +16,7 @@
 #include "base/trace.h"
 #include "base/work_files.h"
 #include "document/form_file.h"
+#include "document/runtime_copies.h"
 #include "exchange/pdf_form_fields.h"
 #include "exchange/runtime_pdf.h"
 #include "formats/tag_map.h"
@@ -259,38 +260,45 @@ void COutsideTools::MapCidFonts() {
 }
 
 void COutsideTools::TestInFormsRuntime() {
-  const FormDocument& doc = view_.Document();
   std::string prepared;
   if (!MakeWorkFile(prepared)) {
     CurrentPrompter().Show("No temporary file could be made for the forms runtime.", "Error");
     return;
   }
-  if (!WriteRuntimePdf(doc, prepared)) {
+  if (!WriteRuntimePdf(view_.Document(), prepared)) {
     QFile::remove(Local(prepared));
     CurrentPrompter().Show("The form could not be written for the forms runtime.", "Error");
     return;
   }
+  if (!HandToRuntime({prepared})) QFile::remove(Local(prepared));
+}
+
+void COutsideTools::TestCopiesInFormsRuntime() {
+  std::vector<std::string> copies;
+  if (Status written = WriteRuntimeCopies(view_.Document(), copies); !written) {
+    CurrentPrompter().Show(written.Reason(), "Error");
+    return;
+  }
+  HandToRuntime(copies);
+}
+
+bool COutsideTools::HandToRuntime(const std::vector<std::string>& files) {
   if (runtime_.state() == QProcess::NotRunning) {
     std::vector<std::string> command = {config_.formsRuntimePath};
     if (!config_.formsRuntimeParams.empty()) command.push_back(config_.formsRuntimeParams);
-    if (command.front().empty()) {
-      QFile::remove(Local(prepared));
-      ReportNotStarted(command);
-      return;
-    }
+    if (command.front().empty()) return ReportNotStarted(command);
     Configure(runtime_, command, "");
     // The runtime reads the forms it is handed from its standard input, a path per line: the
     // dropped files of a running window.
     runtime_.setProcessChannelMode(QProcess::ForwardedChannels);
     runtime_.start();
-    if (!runtime_.waitForStarted(10000)) {
-      QFile::remove(Local(prepared));
-      ReportNotStarted(command);
-      return;
-    }
+    if (!runtime_.waitForStarted(10000)) return ReportNotStarted(command);
   }
-  // The runtime owns the file from here on: it may read it at any time while it runs.
-  runtime_.write(QByteArray::fromStdString(prepared + "\n"));
+  // The runtime owns the files from here on: it may read them at any time while it runs.
+  QByteArray names;
+  for (const std::string& file : files) names += QByteArray::fromStdString(file) + '\n';
+  runtime_.write(names);
+  return true;
 }
 
 void COutsideTools::OpenInInteractiveForms(bool pdfOnly) {

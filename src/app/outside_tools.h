@@ -68,8 +68,11 @@ class COutsideTools : public QObject {
   void ConvertWithPdfUtility();
   // The CID font mapping tool on a copy of the PDF; its output replaces the PDF when the user keeps it.
   void MapCidFonts();
-  // The form handed to the forms runtime, started first unless it runs already.
+  // The form handed to the forms runtime as one prepared PDF; the runtime is started first unless it
+  // runs already.
   void TestInFormsRuntime();
+  // The same with copies of the form file written beside it (the runtime's other way in).
+  void TestCopiesInFormsRuntime();
   // The form (or, with pdfOnly, its PDF and properties alone) in the interactive-forms browser.
   void OpenInInteractiveForms(bool pdfOnly);
   void OpenChangeLog();
@@ -83,6 +86,8 @@ class COutsideTools : public QObject {
   // Asks `question`; Yes puts `pdf` in place of the form's PDF.
   void OfferReplacement(const std::string& pdf, const std::string& question);
   std::string PdfViewer() const;
+  // Starts the runtime unless it runs and hands it the files; false when it cannot be started.
+  bool HandToRuntime(const std::vector<std::string>& files);
 
   QWidget* window_;
   CPDFView& view_;

@@ -199,6 +199,16 @@ TEST_F(OutsideToolsTest, TheFormsRuntimeIsStartedOnceAndHandedEachFormWithItsCat
   TamXPdf::ClosePDF(handle);
   EXPECT_NE(ostrello.find("<text ref=\"box1_2\""), std::string::npos);
   EXPECT_NE(ostrello.find("\n<?ruby\n"), std::string::npos) << "the Ruby script follows the form XML";
+
+  // The other way in: copies beside the form, the form file itself untouched.
+  const std::string formBefore = test::ReadFile(form_);
+  frame_->OnCommand(6067);
+  QTRY_COMPARE_WITH_TIMEOUT(QFile::exists(QString::fromStdString(runtime + ".form4")), true, 10000);
+  EXPECT_EQ(test::ReadFile(runtime + ".form3"), test::ReadFile(folder_.File("Abcd1234-TAM.zip")));
+  EXPECT_EQ(test::ReadFile(runtime + ".form4"), test::ReadFile(folder_.File("Abcd1234-TRK.zip")));
+  EXPECT_EQ(test::ReadFile(form_), formBefore);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("Abcd1234-SLT.zip")));
+  EXPECT_EQ(test::ReadFile(runtime + ".starts"), "/test\n");
   const_cast<QProcess&>(frame_->Tools().Runtime()).closeWriteChannel();
   QTRY_COMPARE_WITH_TIMEOUT(frame_->Tools().Runtime().state(), QProcess::NotRunning, 10000);
 }
