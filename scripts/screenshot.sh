@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the designer on FORM under Xvfb and writes PNG screenshots into OUT_DIR: the main window, a
-# menu open, a palette moved to another side, the display modes, a selection and its context menu. Usage: scripts/screenshot.sh FORM OUT_DIR
+# Runs the designer on FORM under Xvfb and writes PNG screenshots into OUT_DIR: the main window, the
+# File and Outside menus open, a palette moved to another side, the display modes, a selection and its context menu. Usage: scripts/screenshot.sh FORM OUT_DIR
 # Builds what is missing first. Look at the pictures after every change to what the window shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -125,7 +125,7 @@ const std::vector<CommandSpec> kTable = {
   {{4050}, 0, A::CompareBoxes, "&Compare Boxes of Two Forms...", "document-compare", ""},
   {{4045}, 0, A::Later, "&Update Schema", "view-refresh", ""},
   {{6050}, C | D, A::InteractiveForms, "Open in &Interactive Forms", "globe", ""},
-  {{6066}, C | D, A::InteractiveFormsPdfOnly, "Open PDF in Interactive &Forms", "globe", ""},
+  {{6066}, C | D, A::InteractiveFormsPdfOnly, "Open &PDF in Interactive Forms", "globe", ""},
   {{6060, 6080}, C | D, A::EditPdfInViewer, "Edit PDF in &Viewer", "document-edit", ""},
   {{6065}, C | D, A::TestInFormsRuntime, "&Test in Forms Runtime", "media-playback-start", ""},
   {{6067}, C | D, A::TestCopiesInFormsRuntime, "Test &Copies in Forms Runtime", "media-playback-start", ""},

@@ -1,8 +1,8 @@
 // quadrata-shots FORM OUT_DIR: starts the designer on FORM as `quadrata FORM` does and writes PNG
-// screenshots of it into OUT_DIR: the main window, the File menu open, the Edit palette dragged to the
-// left side, the whole page in each of the five display modes, a selection and its context menu,
-// the property sheet and the summary. Run under a
-// real X server (scripts/screenshot.sh uses Xvfb) so menus are windows.
+// screenshots of it into OUT_DIR: the main window, the File and Outside menus open, the Edit palette dragged
+// to the left side, the whole page in each of the five display modes, a selection and its context menu, the
+// property sheet and the summary. Run under a real X server (scripts/screenshot.sh uses Xvfb) so menus are
+// windows.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -52,12 +52,18 @@ int main(int argc, char** argv) {
   Settle(1500);
   bool ok = Shoot(outDir + "/main-window.png");
 
-  QMenu* file = frame->menuBar()->actions().front()->menu();
-  file->popup(
-      frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(file->menuAction()).bottomLeft()));
-  Settle(500);
-  ok = Shoot(outDir + "/menu-open.png") && ok;
-  file->hide();
+  // The File menu, and the menu of the outside tools.
+  for (const auto& [title, shot] : {std::pair{QStringLiteral("&File"), "/menu-open.png"},
+                                    std::pair{QStringLiteral("&Outside"), "/menu-outside.png"}}) {
+    for (QAction* action : frame->menuBar()->actions()) {
+      QMenu* menu = action->menu();
+      if (!menu || action->text() != title) continue;
+      menu->popup(frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(action).bottomLeft()));
+      Settle(500);
+      ok = Shoot(outDir + shot) && ok;
+      menu->hide();
+    }
+  }
 
   if (quadrata::CTamToolbar* edit = frame->Toolbar(14000)) frame->addToolBar(Qt::LeftToolBarArea, edit);
   Settle(500);
