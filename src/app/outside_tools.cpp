@@ -345,12 +345,19 @@ void COutsideTools::OpenChangeLog() {
 void COutsideTools::ShowHelp() {
   if (help_.state() != QProcess::NotRunning) return;
   const std::string helpFile = programFolder_ + "QUADRATA4.CHM";
+  if (!QFileInfo::exists(Local(helpFile))) {
+    // No compiled help here: the user guide beside the program, in the browser.
+    const QString guide = Local(programFolder_ + "help/index.html");
+    if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+      ReportNotStarted({Local(guide)});
+    return;
+  }
   std::string viewer;
   for (const char* name : {"xchm", "kchmviewer", "okular"}) {
     if (viewer.empty()) viewer = FindProgram(name);
   }
   const std::vector<std::string> command = {viewer, helpFile};
-  if (viewer.empty() || !QFileInfo::exists(Local(helpFile))) {
+  if (viewer.empty()) {
     ReportNotStarted(command);
     return;
   }

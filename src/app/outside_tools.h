@@ -76,10 +76,12 @@ class COutsideTools : public QObject {
   // The form (or, with pdfOnly, its PDF and properties alone) in the interactive-forms browser.
   void OpenInInteractiveForms(bool pdfOnly);
   void OpenChangeLog();
-  // The help; nothing happens while the help viewer we started still runs.
+  // The compiled help in a help viewer, else the user guide in the browser; nothing happens while the
+  // help viewer we started still runs.
   void ShowHelp();
 
   const QProcess& Runtime() const { return runtime_; }
+  const QProcess& HelpViewer() const { return help_; }
 
  private:
   std::string WorkingPdf() const;

@@ -272,6 +272,26 @@ TEST_F(OutsideToolsTest, APdfWithFieldsOffersThemAsBoxes) {
   EXPECT_EQ(view_->Document().FindBox("box1_1"), nullptr);
 }
 
+TEST_F(OutsideToolsTest, OneHelpViewerAtATime) {
+  ASSERT_NE(Open(), nullptr);
+  // A help viewer of our own on the search path, and the help file beside the "program".
+  MakeProgram(folder_.File("bin/xchm"), "echo \"$@\" >> \"$0.starts\"\nexec sleep 30");
+  std::filesystem::create_directories(folder_.File("tools"));
+  ASSERT_TRUE(test::WriteFile(folder_.File("tools/QUADRATA4.CHM"), "help"));
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (folder_.File("bin") + ":" + path).c_str(), 1);
+  frame_->Tools().SetProgramFolder(folder_.File("tools/"));
+  frame_->OnCommand(148);
+  frame_->OnCommand(1065);
+  setenv("PATH", path.c_str(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(test::ReadFile(folder_.File("bin/xchm.starts")),
+                            folder_.File("tools/QUADRATA4.CHM") + "\n", 10000);
+  EXPECT_TRUE(prompter_.messages.empty());
+  EXPECT_EQ(frame_->Tools().HelpViewer().state(), QProcess::Running) << "the second request started nothing";
+  const_cast<QProcess&>(frame_->Tools().HelpViewer()).kill();
+  const_cast<QProcess&>(frame_->Tools().HelpViewer()).waitForFinished(5000);
+}
+
 TEST(OutsideTools, TheChangeLogHostFollowsTheRunMode) {
   AppConfig config;
   EXPECT_EQ(ChangeLogAddress(config, RunMode::Normal), "");
