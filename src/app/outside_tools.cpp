@@ -167,12 +167,14 @@ COutsideTools::COutsideTools(QWidget* window, CPDFView& view, const AppConfig& c
       programFolder_(Local(QCoreApplication::applicationDirPath()) + "/") {}
 
 COutsideTools::~COutsideTools() {
-  // The help viewer and the runtime are the user's windows now; they outlive the designer.
+  // The help viewer and the runtime are ours (the runtime reads our pipe), so they end with the
+  // designer: asked politely first, so that they can close their windows themselves.
   for (QProcess* process : {&help_, &runtime_}) {
-    if (process->state() != QProcess::NotRunning) {
-      process->closeWriteChannel();
-      process->waitForFinished(0);
-    }
+    if (process->state() == QProcess::NotRunning) continue;
+    process->closeWriteChannel();
+    process->terminate();
+    if (!process->waitForFinished(2000)) process->kill();
+    process->waitForFinished(1000);
   }
 }
 
