@@ -125,7 +125,10 @@ std::unique_ptr<Field> FormDocument::RemoveBox(const Field* box) {
   list->erase(it);
   auto named = names_.find(owned->ref);
   if (named != names_.end() && named->second.box == owned.get()) names_.erase(named);
-  Announce([&owned](FormObserver& o) { o.BoxRemoved(owned->page, owned->ref); });
+  Announce([&owned](FormObserver& o) {
+    o.BoxGone(owned.get());
+    o.BoxRemoved(owned->page, owned->ref);
+  });
   return owned;
 }
 
@@ -149,7 +152,8 @@ Field* FormDocument::ReplaceBox(const Field* box, std::unique_ptr<Field> edited)
   names_[edited->ref] = entry;
   *it = std::move(edited);
   Field* now = it->get();
-  Announce([now, renamed](FormObserver& o) {
+  Announce([former = box, now, renamed](FormObserver& o) {
+    o.BoxGone(former);
     o.BoxChanged(*now, BoxChange::Properties);
     if (renamed) o.BoxChanged(*now, BoxChange::Name);
   });

@@ -20,6 +20,9 @@ class FormObserver {
   // The box is gone already; its page and name say where it was.
   virtual void BoxRemoved(int32_t /*page*/, const std::string& /*name*/) {}
   virtual void BoxChanged(const Field& /*box*/, BoxChange /*what*/) {}
+  // The address a removed or replaced box had, so that a view holding boxes by address can let go of
+  // it. The box is gone or going: the address is only compared, never followed.
+  virtual void BoxGone(const Field* /*former*/) {}
   virtual void ScriptsChanged() {}
   // Everything was replaced at once: a form was opened, closed or its pages were laid out anew.
   virtual void DocumentReset() {}

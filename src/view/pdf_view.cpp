@@ -541,11 +541,14 @@ void CPDFView::BoxAdded(const Field& box) {
 
 void CPDFView::BoxRemoved(int32_t /*page*/, const std::string& name) {
   OnViewThread([this, name] {
-    PruneSelection();
     RepaintBox(nullptr, name);
     drawnAt_.erase(name);
     emit DocumentStateChanged();
   });
+}
+
+void CPDFView::BoxGone(const Field* former) {
+  OnViewThread([this, former] { ForgetBox(former); });
 }
 
 void CPDFView::BoxChanged(const Field& box, BoxChange what) {
@@ -559,8 +562,6 @@ void CPDFView::BoxChanged(const Field& box, BoxChange what) {
     return;
   }
   OnViewThread([this, name = box.ref] {
-    // A box replaced by an edited copy leaves the selection.
-    PruneSelection();
     RepaintBox(doc_.FindBox(name), name);
     emit DocumentStateChanged();
   });

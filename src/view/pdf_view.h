@@ -278,6 +278,7 @@ class CPDFView : public CTamView, private FormObserver {
   // on its own thread.
   void BoxAdded(const Field& box) override;
   void BoxRemoved(int32_t page, const std::string& name) override;
+  void BoxGone(const Field* former) override;
   void BoxChanged(const Field& box, BoxChange what) override;
   void ScriptsChanged() override {}
   void DocumentReset() override;
@@ -293,7 +294,8 @@ class CPDFView : public CTamView, private FormObserver {
   void RepaintBox(const Field* box, const std::string& name);
   void PickWalkBox(bool last = false);
   void WalkClick(QPoint at);
-  void PruneSelection();
+  // Lets go of a box that left the form: out of the selection, the reference and the field walk.
+  void ForgetBox(const Field* former);
   void ReplaceSelected(Field* box, std::unique_ptr<Field> edited);
   bool PlaceOnClipboard(bool includeOrigRef);
   void ButtonDown(uint32_t flags, QPoint at, bool right);

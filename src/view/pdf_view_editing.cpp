@@ -10,7 +10,6 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "document/schema_updater.h"
 #include "framework/tam_dc.h"
@@ -201,18 +200,13 @@ void CPDFView::ResetTrackers() {
   update();
 }
 
-void CPDFView::PruneSelection() {
-  // Bulk removals (cut, delete, undo) clear the selection first: nothing to look up then, so removing
-  // k boxes does not cost k passes over the form.
-  if (replacingSelected_ || (selection_.empty() && !tools_.select.reference && !walkBox_)) return;
-  // Boxes may be gone already (removed, or replaced by an edited copy): compare addresses only.
-  std::unordered_set<const Field*> live;
-  for (int32_t page = 0; page < doc_.PageCount(); ++page)
-    for (const auto& box : *doc_.GetPageList(page)) live.insert(box.get());
+void CPDFView::ForgetBox(const Field* former) {
+  if (walkBox_ == former) walkBox_ = nullptr;
+  // An edited copy taking a selected box's place is put into the selection by ReplaceSelected.
+  if (replacingSelected_) return;
+  if (tools_.select.reference == former) tools_.select.reference = nullptr;
   const size_t before = selection_.size();
-  std::erase_if(selection_, [&](const Field* selected) { return !live.contains(selected); });
-  if (tools_.select.reference && !live.contains(tools_.select.reference)) tools_.select.reference = nullptr;
-  if (walkBox_ && !live.contains(walkBox_)) walkBox_ = nullptr;
+  std::erase(selection_, former);
   if (selection_.size() != before) SelectionEdited();
 }
 

@@ -118,6 +118,21 @@ TEST_F(EditingTest, ClicksSelectAndControlClickDeselectsOne) {
   EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"box1", "box2", "box3"}));
 }
 
+TEST_F(EditingTest, ABoxThatLeavesTheFormLeavesTheSelectionAndTheOthersStay) {
+  ASSERT_NE(Open(kRow), nullptr);
+  Click(Centre("box1"));
+  Click(Centre("box2"), Qt::ControlModifier);
+  Click(Centre("box4"), Qt::ControlModifier);
+  Key(Qt::Key_Tab);  // box2 becomes the current box
+  // Removed through the form itself, as an outside change would remove it.
+  (void)view_->Document().RemoveBox(Box("box2"));
+  EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"box1", "box4"}));
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(RectOf("box1").left, 1005) << "the selection still works on what is left";
+  EXPECT_EQ(RectOf("box4").left, 3315);
+}
+
 TEST_F(EditingTest, DraggingMovesTheSelectionAndShiftKeepsTheVerticalLine) {
   ASSERT_NE(Open(kRow), nullptr);
   Click(Centre("box1"));

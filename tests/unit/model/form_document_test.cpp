@@ -106,10 +106,12 @@ class RecordingObserver : public FormObserver {
     static const char* const kWhat[] = {"geometry", "data", "properties", "name"};
     calls.push_back(std::string(kWhat[static_cast<int>(what)]) + " " + box.ref);
   }
+  void BoxGone(const Field* former) override { gone.push_back(former); }
   void ScriptsChanged() override { calls.push_back("scripts"); }
   void DocumentReset() override { calls.push_back("reset"); }
   void ModifiedChanged(bool modified) override { calls.push_back(modified ? "modified" : "saved"); }
   std::vector<std::string> calls;
+  std::vector<const Field*> gone;
 };
 
 TEST(FormDocument, EveryChangeIsAnnouncedAndRefusedOnesAreNot) {
@@ -141,6 +143,8 @@ TEST(FormDocument, EveryChangeIsAnnouncedAndRefusedOnesAreNot) {
             (std::vector<std::string>{"reset", "added box1_1", "added box2_1", "name box1_9",
                                       "geometry box1_9", "data box1_9", "modified", "properties box2_7",
                                       "name box2_7", "scripts", "removed box2_7 p2", "saved"}));
+  // A view holding boxes by address hears which address left: the replaced box, then the removed copy.
+  EXPECT_EQ(seen.gone, (std::vector<const Field*>{b, now}));
   EXPECT_EQ(a->origRef, "box1_1");
   EXPECT_EQ(doc.FindBox("box1_1"), nullptr);
   EXPECT_EQ(doc.FindBox("box1_9"), a);
