@@ -91,6 +91,8 @@ enum class CommandAction {
   ChangeLog,
   Help,
   CalcEditor,
+  ScriptConverter,
+  UpdateSchema,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

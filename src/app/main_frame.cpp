@@ -33,6 +33,7 @@
 #include "dialogs/find_dialogs.h"
 #include "dialogs/grid_entry_dialog.h"
 #include "dialogs/link_to_dialog.h"
+#include "dialogs/script_converter_dialog.h"
 #include "dialogs/summary_dialog.h"
 #include "document/form_file.h"
 #include "document/previous_version.h"
@@ -541,6 +542,23 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::CalcEditor:
       calcEditor_->Open();
       return;
+    case CommandAction::ScriptConverter: {
+      CScriptConverterDialog dialog(view_->Document(), this);
+      dialog.DoModal();
+      return;
+    }
+    case CommandAction::UpdateSchema: {
+      // The form is saved and opened again: the editor's workspace and the watch belong to the old one.
+      calcEditor_->CloseForForm();
+      previousWatcher_.Stop();
+      std::string renameList;
+      if (view_->UpdateSchema(renameList) && !renameList.empty())
+        StatusWnd()->SetText(
+            0, tr("Box names updated; the rename list is %1").arg(QString::fromLatin1(renameList)));
+      ShowComparison();
+      WatchPreviousVersion();
+      return;
+    }
     case CommandAction::ApplyCid: {
       view_->ClearSelection();
       CApplyCIDDialog dialog(*view_, this);

@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "document/schema_updater.h"
 #include "framework/background_task.h"
 #include "framework/tam_dc.h"
 #include "framework/virtual_keys.h"
@@ -87,6 +88,20 @@ OpenResult CPDFView::OpenForm(const std::string& path) {
   StartDocument();
   emit DocumentStateChanged();
   return result;
+}
+
+bool CPDFView::UpdateSchema(std::string& renameList) {
+  renameList.clear();
+  if (!IsDocumentOpen()) return false;
+  busy_ = true;
+  update();
+  const bool updated = RunWithProgressFor<bool>(
+      window(), tr("Updating the schema of %1").arg(QString::fromLatin1(doc_.path)),
+      [&] { return UpdateFormSchema(doc_, TamXPdf::DefaultEngine(), "", &renameList); });
+  busy_ = false;
+  StartDocument();
+  emit DocumentStateChanged();
+  return updated;
 }
 
 void CPDFView::StartDocument() {

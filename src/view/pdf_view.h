@@ -89,6 +89,10 @@ class CPDFView : public CTamView, private FormObserver {
   // Puts another PDF in place of the form's (the pages are counted again) and shows page 1 when the
   // current page is gone.
   Status ReplacePdf(const std::string& pdfPath);
+  // Saves the form, brings its box names to the current schema and opens it again, writing the
+  // rename list beside it (`renameList` receives its path). False when the save or the conversion
+  // failed; the form is open again either way.
+  bool UpdateSchema(std::string& renameList);
   // Drops the open form without asking.
   void CloseForm();
 
