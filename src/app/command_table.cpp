@@ -20,7 +20,7 @@ const std::vector<CommandSpec> kTable = {
   {{110, 965}, C, A::Close, "&Close", "document-close", "Ctrl+W"},
   {{168}, C, A::OverridePdf, "Take O&verride PDF", "document-import", ""},
   {{164}, D | U, A::Later, "Import Box &Layout...", "document-import", ""},
-  {{165}, D, A::Later, "Export Box La&yout...", "document-export", ""},
+  {{165}, D | C, A::ExportBoxLayout, "Export Box La&yout...", "document-export", ""},
   {{275}, D | C, A::ExportTemplate, "PDF Template...", "document-export", ""},
   {{277}, D | C, A::ExportTemplate, "PDF Template with Text 1...", "document-export", ""},
   {{279}, D | C, A::ExportTemplate, "PDF Template with Text 2...", "document-export", ""},

@@ -93,6 +93,7 @@ enum class CommandAction {
   CalcEditor,
   ScriptConverter,
   UpdateSchema,
+  ExportBoxLayout,
 };
 
 // One row of the command table: the numbers that reach it (menu and palette numbers that do the

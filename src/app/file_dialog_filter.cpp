@@ -1,5 +1,6 @@
 #include "app/file_dialog_filter.h"
 
+#include <QFileDialog>
 #include <QStringList>
 #include <algorithm>
 
@@ -24,6 +25,21 @@ FileDialogFilter BuildFileDialogFilter(const QString& names, const QString& exte
   result.filter = entries.join(QStringLiteral(";;"));
   if (count > 0 && extensionList[0] != QLatin1String("*")) result.defaultSuffix = extensionList[0];
   return result;
+}
+
+QString AskOpenPath(QWidget* parent, const QString& title, const QString& names, const QString& extensions) {
+  return QFileDialog::getOpenFileName(parent, title, QString(),
+                                      BuildFileDialogFilter(names, extensions).filter);
+}
+
+QString AskSavePath(QWidget* parent, const QString& title, const QString& names, const QString& extensions,
+                    const QString& base) {
+  const FileDialogFilter filter = BuildFileDialogFilter(names, extensions);
+  QFileDialog dialog(parent, title, base + '.' + filter.defaultSuffix, filter.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(filter.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 }  // namespace quadrata

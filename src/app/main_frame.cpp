@@ -7,7 +7,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,15 +36,11 @@
 #include "dialogs/summary_dialog.h"
 #include "document/form_file.h"
 #include "document/previous_version.h"
-#include "document/test_data_files.h"
 #include "exchange/pdf_form_fields.h"
-#include "formats/tag_map.h"
 #include "formats/zip/zip_writer.h"
 #include "framework/background_task.h"
 #include "model/prompter.h"
 #include "pdf/tam_pdf_engine.h"
-#include "scripts/js/js_script_files.h"
-#include "scripts/ruby/ruby_script_files.h"
 #include "view/page_thumbnails.h"
 #include "view/pdf_view.h"
 
@@ -59,24 +54,6 @@ constexpr int kGridMarginInset = 50;
 QString PlainText(const char* text) { return QString::fromLatin1(text).remove('&').section('\t', 0, 0); }
 
 std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
-
-// A file to open, through a dialog filtered as `names` / `extensions` ("Zip File|Form File", "zip|form");
-// empty when cancelled.
-QString AskOpenPath(QWidget* parent, const QString& title, const QString& names, const QString& extensions) {
-  return QFileDialog::getOpenFileName(parent, title, QString(),
-                                      BuildFileDialogFilter(names, extensions).filter);
-}
-
-// A file to save, suggested as `base` with the first extension, which a name typed without one gets.
-QString AskSavePath(QWidget* parent, const QString& title, const QString& names, const QString& extensions,
-                    const QString& base) {
-  const FileDialogFilter filter = BuildFileDialogFilter(names, extensions);
-  QFileDialog dialog(parent, title, base + '.' + filter.defaultSuffix, filter.filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(filter.defaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front();
-}
 
 }  // namespace
 
@@ -542,6 +519,9 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
     case CommandAction::CalcEditor:
       calcEditor_->Open();
       return;
+    case CommandAction::ExportBoxLayout:
+      ExportBoxLayout();
+      return;
     case CommandAction::ScriptConverter: {
       CScriptConverterDialog dialog(view_->Document(), this);
       dialog.DoModal();
@@ -950,102 +930,6 @@ void CMainFrame::changeEvent(QEvent* event) {
     view_->GoToPage(view_->CurrentPage());
   }
   CTamFrameWnd::changeEvent(event);
-}
-
-std::string CMainFrame::TagMapPath(int which) const {
-  // The tag maps of a form lie beside it, named after it.
-  const QString path = QString::fromLatin1(view_->Document().folder) + FormBaseName() +
-                       (which == 1 ? QStringLiteral(".tags") : QStringLiteral("-con.tags"));
-  return QFileInfo::exists(path) ? Latin1(path) : std::string();
-}
-
-void CMainFrame::ExportTemplate(int command) {
-  std::optional<TagMap> tags;
-  if (command != 275) {
-    const std::string tagMap = TagMapPath(command == 277 ? 1 : 2);
-    if (tagMap.empty()) {
-      CurrentPrompter().Show("The form has no tag map " + std::string(command == 277 ? "1" : "2") + " (" +
-                                 Latin1(FormBaseName()) + (command == 277 ? ".tags" : "-con.tags") +
-                                 " beside it).",
-                             "Error");
-      return;
-    }
-    if (Status loaded = LoadTagMap(tagMap, tags); !loaded) {
-      CurrentPrompter().Show(loaded.Reason(), "Error");
-      return;
-    }
-  }
-  const QString path =
-      savePathChooser_(tr("Export PDF Template"), "PDF File", "pdf", FormBaseName() + "_template");
-  if (path.isEmpty()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool written = WriteBoxingTemplate(view_->Document(), tags ? &*tags : nullptr, Latin1(path));
-  QApplication::restoreOverrideCursor();
-  if (!written) CurrentPrompter().Show("Error writing file: " + Latin1(path), "Error");
-}
-
-void CMainFrame::SetSavePathChooser(SavePathChooser chooser) {
-  savePathChooser_ = chooser ? std::move(chooser)
-                             : SavePathChooser([this](const QString& title, const QString& names,
-                                                      const QString& extensions, const QString& base) {
-                                 return AskSavePath(this, title, names, extensions, base);
-                               });
-}
-
-QString CMainFrame::FormBaseName() const {
-  return QFileInfo(QString::fromLatin1(view_->Document().fileName)).completeBaseName();
-}
-
-QString CMainFrame::OverridePdfPath() const {
-  if (!view_->IsDocumentOpen()) return QString();
-  return QString::fromLatin1(RunModeWorkFolder(startup_.mode)) + FormBaseName() + QStringLiteral(".pdf");
-}
-
-void CMainFrame::TakeOverridePdf() {
-  const QString path = OverridePdfPath();
-  if (!IsPlainPdfFile(Latin1(path))) return;
-  const Status taken = view_->ReplacePdf(Latin1(path));
-  if (!taken) {
-    CurrentPrompter().Show(taken.Reason(), "Error");
-    return;
-  }
-  QFile::remove(path);
-}
-
-void CMainFrame::ImportScript(CommandAction action) {
-  const bool ruby = action == CommandAction::ImportRuby;
-  const QString path = ruby ? AskOpenPath(this, tr("Import Calculations"), "Ruby File", "rbw")
-                            : AskOpenPath(this, tr("Import Calculations"), "JavaScript File", "js");
-  if (path.isEmpty()) return;
-  FormDocument& doc = view_->Document();
-  const bool imported =
-      ruby ? ImportRubyCalculations(doc, Latin1(path)) : ImportJsCalculations(doc, Latin1(path));
-  if (!imported)
-    CurrentPrompter().Show("The calculations could not be read from " + Latin1(path) + ".", "Error");
-}
-
-void CMainFrame::ExportScript(CommandAction action) {
-  const bool ruby = action == CommandAction::ExportRuby;
-  const QString path = ruby
-                           ? AskSavePath(this, tr("Save Script As"), "Ruby File", "rbw", FormBaseName())
-                           : AskSavePath(this, tr("Save Script As"), "JavaScript File", "js", FormBaseName());
-  if (path.isEmpty()) return;
-  FormDocument& doc = view_->Document();
-  const bool written = ruby ? ExportRubyScript(doc, Latin1(path)) : ExportJsScript(doc, Latin1(path));
-  if (!written) CurrentPrompter().Show("The script could not be written to " + Latin1(path) + ".", "Error");
-}
-
-void CMainFrame::TestData(CommandAction action) {
-  FormDocument& doc = view_->Document();
-  if (action == CommandAction::LoadTestData) {
-    const QString path = AskOpenPath(this, tr("Load Test Data"), "Data File", "dat");
-    if (!path.isEmpty() && !LoadTestData(doc, Latin1(path)))
-      CurrentPrompter().Show("The test data could not be read from " + Latin1(path) + ".", "Error");
-    return;
-  }
-  const QString path = AskSavePath(this, tr("Save Test Data"), "Data File", "dat", FormBaseName());
-  if (!path.isEmpty() && !SaveTestData(doc, Latin1(path)))
-    CurrentPrompter().Show("The test data could not be written to " + Latin1(path) + ".", "Error");
 }
 
 }  // namespace quadrata

@@ -125,6 +125,7 @@ class CMainFrame : public CTamFrameWnd {
   // The form's first (1) or second (2) tag map file beside it; empty when there is none.
   std::string TagMapPath(int which) const;
   void ExportTemplate(int command);
+  void ExportBoxLayout();
   // Asks whether the interactive fields of a PDF just opened become boxes, and says how many did.
   void OfferFieldsAsBoxes(const std::vector<TamXPdf::FillableField>& fields);
 

@@ -1,10 +1,12 @@
-// The schema update and the stand-alone script converter from their commands on the real main window.
+// The schema update, the box layout export and the stand-alone script converter from their commands on
+// the real main window.
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
 #include <filesystem>
 
 #include "dialogs/script_converter_dialog.h"
+#include "formats/xml/form_xml_writer.h"
 #include "gui/designer_fixture.h"
 #include "view/pdf_view.h"
 
@@ -43,6 +45,27 @@ TEST_F(FormToolsTest, UpdateSchemaRenamesOldBoxesInTheOpenFormAndItsCalculations
   EXPECT_FALSE(view_->CanUndo());
   EXPECT_EQ(test::ReadFile(folder_.File("abcd1234_map.csv")), "OLD,NEW\nbox1,box1_1\nbox2,box1_2\n");
   EXPECT_NE(Status(*frame_, 0).find("abcd1234_map.csv"), std::string::npos);
+}
+
+TEST_F(FormToolsTest, ExportBoxLayoutWritesTheFormXmlWhereTheUserSays) {
+  ASSERT_NE(Open({"box1_1", "total"}, ""), nullptr);
+  QString asked;
+  frame_->SetSavePathChooser(
+      [&](const QString&, const QString& names, const QString& extensions, const QString& base) {
+        asked = base + '|' + names + '|' + extensions;
+        return QString::fromStdString(folder_.File("layout.xml"));
+      });
+  frame_->OnCommand(165);
+  EXPECT_EQ(asked, "Abcd1234|XML File|xml");
+  EXPECT_EQ(test::ReadFile(folder_.File("layout.xml")), BuildFormXml(view_->Document()));
+  EXPECT_TRUE(prompter_.messages.empty());
+
+  frame_->SetSavePathChooser([&](const QString&, const QString&, const QString&, const QString&) {
+    return QString::fromStdString(folder_.File("no-such-folder/layout.xml"));
+  });
+  frame_->OnCommand(165);
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_EQ(prompter_.messages[0].text, "Error writing file: " + folder_.File("no-such-folder/layout.xml"));
 }
 
 TEST_F(FormToolsTest, TheConverterShowsTheJavaScriptAndLeavesTheFormAlone) {
