@@ -40,9 +40,7 @@ class CalcEditorTest : public DesignerTest {
     test::AddText(form, 1, "total");
     form.formRef = "abcd1234";
     form.scripts.calculations = std::string(kRubyCalculationsMarker) + "\ntotal = box1_1\n";
-    const std::string path = folder_.File("Abcd1234.zip");
-    EXPECT_TRUE(test::WriteRubyFormFile(path, form));
-    frame_ = Start({path});
+    frame_ = StartOn(form);
     if (!frame_) return nullptr;
     view_ = frame_->PdfView();
     return view_;

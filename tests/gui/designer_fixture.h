@@ -56,6 +56,13 @@ class DesignerTest : public ::testing::Test {
     return app_->Frame();
   }
 
+  // Writes `form` as `file` in the test's folder and starts the designer on it.
+  CMainFrame* StartOn(FormDocument& form, const std::string& file = "Abcd1234.zip") {
+    const std::string path = folder_.File(file);
+    EXPECT_TRUE(test::WriteRubyFormFile(path, form));
+    return Start({path});
+  }
+
   // A Ruby form file of `pages` pages with one text box on each.
   std::string MakeForm(const std::string& name, int pages) {
     FormDocument doc;

@@ -21,9 +21,7 @@ class FormToolsTest : public DesignerTest {
     for (const std::string& name : names) test::AddText(form, 1, name, "1");
     form.formRef = "abcd1234";
     form.scripts.calculations = calculations;
-    const std::string path = folder_.File("Abcd1234.zip");
-    EXPECT_TRUE(test::WriteRubyFormFile(path, form));
-    frame_ = Start({path});
+    frame_ = StartOn(form);
     if (!frame_) return nullptr;
     view_ = frame_->PdfView();
     return view_;

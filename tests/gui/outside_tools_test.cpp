@@ -33,8 +33,7 @@ class OutsideToolsTest : public DesignerTest {
     test::AddText(form, 1, "box1_1")->rect = {600, 7000, 1600, 6800};
     test::AddText(form, 1, "box1_2")->rect = {600, 6000, 1600, 5800};
     form_ = folder_.File("Abcd1234.zip");
-    EXPECT_TRUE(test::WriteRubyFormFile(form_, form));
-    frame_ = Start({form_});
+    frame_ = StartOn(form);
     if (!frame_) return nullptr;
     view_ = frame_->PdfView();
     return view_;
