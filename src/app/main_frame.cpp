@@ -488,7 +488,7 @@ void CMainFrame::Run(const CommandSpec& spec, int command) {
       ExportTemplate(command);
       return;
     case CommandAction::FillablePdf:
-      tools_->MakeFillablePdf(command == 285 ? std::string() : TagMapPath(command == 287 ? 1 : 2));
+      MakeFillablePdf(command);
       return;
     case CommandAction::EditPdfInViewer:
       view_->DeselectAll();

@@ -124,7 +124,10 @@ class CMainFrame : public CTamFrameWnd {
   QString FormBaseName() const;
   // The form's first (1) or second (2) tag map file beside it; empty when there is none.
   std::string TagMapPath(int which) const;
+  // The form's first (1) or second (2) tag map, which the command needs; says so when it is missing.
+  bool RequiredTagMap(int which, std::string& path) const;
   void ExportTemplate(int command);
+  void MakeFillablePdf(int command);
   void ExportBoxLayout();
   // Asks whether the interactive fields of a PDF just opened become boxes, and says how many did.
   void OfferFieldsAsBoxes(const std::vector<TamXPdf::FillableField>& fields);

@@ -7,6 +7,7 @@
 
 #include "app/file_dialog_filter.h"
 #include "app/main_frame.h"
+#include "app/outside_tools.h"
 #include "base/script_file_io.h"
 #include "document/form_file.h"
 #include "document/test_data_files.h"
@@ -33,17 +34,27 @@ std::string CMainFrame::TagMapPath(int which) const {
   return QFileInfo::exists(path) ? Latin1(path) : std::string();
 }
 
+bool CMainFrame::RequiredTagMap(int which, std::string& path) const {
+  path = TagMapPath(which);
+  if (path.empty()) {
+    CurrentPrompter().Show("The form has no tag map " + std::to_string(which) + " (" +
+                               Latin1(FormBaseName()) + (which == 1 ? ".tags" : "-con.tags") + " beside it).",
+                           "Error");
+  }
+  return !path.empty();
+}
+
+void CMainFrame::MakeFillablePdf(int command) {
+  std::string tagMap;
+  if (command != 285 && !RequiredTagMap(command == 287 ? 1 : 2, tagMap)) return;
+  tools_->MakeFillablePdf(tagMap);
+}
+
 void CMainFrame::ExportTemplate(int command) {
   std::optional<TagMap> tags;
   if (command != 275) {
-    const std::string tagMap = TagMapPath(command == 277 ? 1 : 2);
-    if (tagMap.empty()) {
-      CurrentPrompter().Show("The form has no tag map " + std::string(command == 277 ? "1" : "2") + " (" +
-                                 Latin1(FormBaseName()) + (command == 277 ? ".tags" : "-con.tags") +
-                                 " beside it).",
-                             "Error");
-      return;
-    }
+    std::string tagMap;
+    if (!RequiredTagMap(command == 277 ? 1 : 2, tagMap)) return;
     if (Status loaded = LoadTagMap(tagMap, tags); !loaded) {
       CurrentPrompter().Show(loaded.Reason(), "Error");
       return;

@@ -146,6 +146,14 @@ TEST_F(OutsideToolsTest, TheFillablePdfAndTheTemplateAreWrittenBesideTheForm) {
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields[1].name, "LastName");
 
+  // The second tag map is not there: said, and nothing written under box names instead.
+  std::filesystem::remove(fillable);
+  frame_->OnCommand(289);
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_EQ(prompter_.messages[0].text, "The form has no tag map 2 (Abcd1234-con.tags beside it).");
+  EXPECT_FALSE(std::filesystem::exists(fillable));
+  prompter_.messages.clear();
+
   QString suggested;
   frame_->SetSavePathChooser(
       [&](const QString&, const QString& names, const QString& extensions, const QString& base) {
