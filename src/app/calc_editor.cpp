@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/app_settings.h"
+#include "app/outside_tools.h"
 #include "base/child_process.h"
 #include "base/trace.h"
 #include "document/calc_editor_scripts.h"
@@ -61,10 +62,7 @@ void CCalcEditor::RemoveWorkspace() {
 void CCalcEditor::Open() {
   if (!view_.IsDocumentOpen()) return;
   // One editor at a time: the one still open is closed (and its workspace gone) first.
-  if (client_.IsEditorOpen()) {
-    client_.CheckScriptFile();
-    client_.CloseEditor();
-  }
+  if (client_.IsEditorOpen()) client_.CloseEditor();
   if (folder_.empty()) {
     if (!MakeOwnedFolder(TempRoot(), folder_)) {
       folder_.clear();
@@ -90,17 +88,13 @@ void CCalcEditor::Open() {
   client_.SetEditorCommand(command);
   if (!client_.LaunchEditor(folder_, FileNameOf(scriptPath_), EditorRunMode(mode_))) {
     Trace("Failed to Launch Editor!\n");
-    std::string line;
-    for (const std::string& part : command) line += (line.empty() ? "" : " ") + part;
-    CurrentPrompter().Show("Failed to create new process!", line);
+    ReportNotStarted(command);
     RemoveWorkspace();
   }
 }
 
 void CCalcEditor::CloseForForm() {
   if (!client_.IsEditorOpen()) return;
-  // A save the editor made a moment ago must not be lost with the workspace.
-  client_.CheckScriptFile();
   if (client_.IsConnected() && client_.QueryAnyDocDirty()) {
     const PromptAnswer answer =
         CurrentPrompter().Ask("Changes have been made in the Calc Editor. Do you want to save them now?",

@@ -107,10 +107,10 @@ bool CCalcEditorClient::StartServer() {
                            .arg(QCoreApplication::applicationPid())
                            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
   if (!server_->listen(name)) {
-    Trace("calc editor: cannot listen: " + server_->errorString().toStdString());
+    Trace("calc editor: cannot listen: " + server_->errorString().toStdString() + "\n");
     return false;
   }
-  Trace("calc editor: listening on " + server_->fullServerName().toStdString());
+  Trace("calc editor: listening on " + server_->fullServerName().toStdString() + "\n");
   return true;
 }
 
@@ -188,7 +188,7 @@ void CCalcEditorClient::HandleLine(QLocalSocket* socket, const QByteArray& line)
 }
 
 void CCalcEditorClient::DropSocket(QLocalSocket* socket) {
-  Trace("calc editor: dropped a client that sent a line longer than 64 KiB");
+  Trace("calc editor: dropped a client that sent a line longer than 64 KiB\n");
   socket->disconnect(this);
   pendingInput_.erase(socket);
   socket->abort();
@@ -230,7 +230,7 @@ bool CCalcEditorClient::AwaitReply(const QByteArray& command, int timeoutMs, QBy
   waitLoop_ = nullptr;
   awaitedReply_.clear();
   argument = replyArgument_;
-  if (!replied_) Trace("calc editor: no answer to " + command.toStdString());
+  if (!replied_) Trace("calc editor: no answer to " + command.toStdString() + "\n");
   return replied_;
 }
 
@@ -292,7 +292,8 @@ bool CCalcEditorClient::LaunchEditor(const std::string& folder, const std::strin
   processClock_.start();
   process_->start();
   if (!process_->waitForStarted()) {
-    Trace("calc editor: cannot start " + editorCommand_[0] + ": " + process_->errorString().toStdString());
+    Trace("calc editor: cannot start " + editorCommand_[0] + ": " + process_->errorString().toStdString() +
+          "\n");
     process_->disconnect(this);
     delete process_;
     process_ = nullptr;
@@ -300,7 +301,7 @@ bool CCalcEditorClient::LaunchEditor(const std::string& folder, const std::strin
     return false;
   }
   editorOpen_ = true;
-  Trace("calc editor: started " + editorCommand_[0] + " on " + scriptPath.toStdString());
+  Trace("calc editor: started " + editorCommand_[0] + " on " + scriptPath.toStdString() + "\n");
   return true;
 }
 
@@ -310,10 +311,11 @@ void CCalcEditorClient::OnProcessFinished(int exitCode, bool crashed) {
   process_->deleteLater();
   process_ = nullptr;
   if (!crashed && exitCode == 0 && processClock_.elapsed() < kLauncherExitMs) {
-    Trace("calc editor: the launcher handed the file on; the editor stays open elsewhere");
+    Trace("calc editor: the launcher handed the file on; the editor stays open elsewhere\n");
     return;
   }
-  Trace("calc editor: the editor ended with " + std::to_string(exitCode) + (crashed ? " (crash)" : ""));
+  Trace("calc editor: the editor ended with " + std::to_string(exitCode) + (crashed ? " (crash)" : "") +
+        "\n");
   if (editorOpen_) ReportClosed();
 }
 

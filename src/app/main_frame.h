@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "dialogs/field_prop_sheet.h"
 #include "dialogs/summary_dialog.h"
 #include "document/previous_version.h"
+#include "formats/tag_map.h"
 #include "framework/tam_frame_wnd.h"
 #include "pdf/tam_xpdf_fillable.h"
 
@@ -124,8 +126,9 @@ class CMainFrame : public CTamFrameWnd {
   QString FormBaseName() const;
   // The form's first (1) or second (2) tag map file beside it; empty when there is none.
   std::string TagMapPath(int which) const;
-  // The form's first (1) or second (2) tag map, which the command needs; says so when it is missing.
-  bool RequiredTagMap(int which, std::string& path) const;
+  // The tag map that names the fields of a template or fillable command (none for 275 and 285); says
+  // why and gives false when the form lacks it or it cannot be read.
+  bool TagMapOfCommand(int command, std::optional<TagMap>& tags) const;
   void ExportTemplate(int command);
   void MakeFillablePdf(int command);
   void ExportBoxLayout();

@@ -34,32 +34,33 @@ std::string CMainFrame::TagMapPath(int which) const {
   return QFileInfo::exists(path) ? Latin1(path) : std::string();
 }
 
-bool CMainFrame::RequiredTagMap(int which, std::string& path) const {
-  path = TagMapPath(which);
+bool CMainFrame::TagMapOfCommand(int command, std::optional<TagMap>& tags) const {
+  tags.reset();
+  // 275 and 285 name by the boxes; the "with Text" variants by the form's first or second tag map.
+  if (command == 275 || command == 285) return true;
+  const int which = command == 277 || command == 287 ? 1 : 2;
+  const std::string path = TagMapPath(which);
   if (path.empty()) {
     CurrentPrompter().Show("The form has no tag map " + std::to_string(which) + " (" +
                                Latin1(FormBaseName()) + (which == 1 ? ".tags" : "-con.tags") + " beside it).",
                            "Error");
+    return false;
   }
-  return !path.empty();
+  if (Status loaded = LoadTagMap(path, tags); !loaded) {
+    CurrentPrompter().Show(loaded.Reason(), "Error");
+    return false;
+  }
+  return true;
 }
 
 void CMainFrame::MakeFillablePdf(int command) {
-  std::string tagMap;
-  if (command != 285 && !RequiredTagMap(command == 287 ? 1 : 2, tagMap)) return;
-  tools_->MakeFillablePdf(tagMap);
+  std::optional<TagMap> tags;
+  if (TagMapOfCommand(command, tags)) tools_->MakeFillablePdf(tags ? &*tags : nullptr);
 }
 
 void CMainFrame::ExportTemplate(int command) {
   std::optional<TagMap> tags;
-  if (command != 275) {
-    std::string tagMap;
-    if (!RequiredTagMap(command == 277 ? 1 : 2, tagMap)) return;
-    if (Status loaded = LoadTagMap(tagMap, tags); !loaded) {
-      CurrentPrompter().Show(loaded.Reason(), "Error");
-      return;
-    }
-  }
+  if (!TagMapOfCommand(command, tags)) return;
   const QString path =
       savePathChooser_(tr("Export PDF Template"), "PDF File", "pdf", FormBaseName() + "_template");
   if (path.isEmpty()) return;

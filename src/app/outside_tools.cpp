@@ -15,14 +15,11 @@
 #include "base/child_process.h"
 #include "base/trace.h"
 #include "base/work_files.h"
+#include "document/form_copies.h"
 #include "document/form_file.h"
-#include "document/runtime_copies.h"
 #include "exchange/pdf_form_fields.h"
 #include "exchange/runtime_pdf.h"
 #include "formats/tag_map.h"
-#include "formats/xml/form_xml_writer.h"
-#include "formats/zip/zip_reader.h"
-#include "formats/zip/zip_writer.h"
 #include "model/prompter.h"
 #include "view/pdf_view.h"
 
@@ -44,13 +41,6 @@ void Configure(QProcess& process, const std::vector<std::string>& command, const
   if (!folder.empty()) process.setWorkingDirectory(Local(folder));
 }
 
-bool ReportNotStarted(const std::vector<std::string>& command) {
-  CurrentPrompter().Show(kFailedToStart, command.empty() ? std::string() : CommandLineText(command));
-  return false;
-}
-
-bool StartsAsPdf(const std::string& path) { return IsPlainPdfFile(path); }
-
 // Copies `from` over `to`; on failure says so in the words the designers know.
 bool CopyOver(const std::string& from, const std::string& to) {
   QFile::remove(Local(to));
@@ -71,6 +61,11 @@ struct TemporaryFiles {
 };
 
 }  // namespace
+
+bool ReportNotStarted(const std::vector<std::string>& command) {
+  CurrentPrompter().Show(kFailedToStart, command.empty() ? std::string() : CommandLineText(command));
+  return false;
+}
 
 std::string CommandLineText(const std::vector<std::string>& command) {
   std::string text;
@@ -200,25 +195,20 @@ void COutsideTools::EditPdfInViewer(const std::string& overridePath) {
   const std::string before = FileDigest(copy);
   if (RunToolAndWait(window_, {PdfViewer(), copy}, "", tr("the PDF viewer")) != ToolRun::Ended) return;
   // The override file is taken only when the user says so; a "No" leaves it where it was.
-  if (!overridePath.empty() && StartsAsPdf(overridePath)) {
+  if (!overridePath.empty() && IsPlainPdfFile(overridePath)) {
     OfferReplacement(overridePath, "An override file was found. Use this file?");
     return;
   }
   if (FileDigest(copy) != before) OfferReplacement(copy, "Changes have been made. Do you want to keep them?");
 }
 
-void COutsideTools::MakeFillablePdf(const std::string& tagMapPath) {
+void COutsideTools::MakeFillablePdf(const TagMap* tags) {
   const FormDocument& doc = view_.Document();
-  std::optional<TagMap> tags;
-  if (Status loaded = LoadTagMap(tagMapPath, tags); !loaded) {
-    CurrentPrompter().Show(loaded.Reason(), "Error");
-    return;
-  }
   const std::string output =
       doc.folder + Local(QFileInfo(Local(doc.fileName)).completeBaseName()) + "_fillable.pdf";
   std::string error;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool written = WriteFillablePdf(doc, tags ? &*tags : nullptr, output, error);
+  const bool written = WriteFillablePdf(doc, tags, output, error);
   QApplication::restoreOverrideCursor();
   if (!written) {
     CurrentPrompter().Show(error, "Error");
@@ -240,7 +230,7 @@ void COutsideTools::ConvertWithPdfUtility() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const ToolRun run = RunToolAndWait(window_, command, programFolder_, tr("the PDF utility"));
   QApplication::restoreOverrideCursor();
-  if (run != ToolRun::Ended || !StartsAsPdf(output)) return;
+  if (run != ToolRun::Ended || !IsPlainPdfFile(output)) return;
   const Status replaced = view_.ReplacePdf(output);
   if (!replaced) CurrentPrompter().Show(replaced.Reason(), "Error");
 }
@@ -258,7 +248,7 @@ void COutsideTools::MapCidFonts() {
       ToolRun::Ended) {
     return;
   }
-  if (StartsAsPdf(output)) OfferReplacement(output, "Changes have been made. Do you want to keep them?");
+  if (IsPlainPdfFile(output)) OfferReplacement(output, "Changes have been made. Do you want to keep them?");
 }
 
 void COutsideTools::TestInFormsRuntime() {
@@ -306,20 +296,14 @@ bool COutsideTools::HandToRuntime(const std::vector<std::string>& files) {
 void COutsideTools::OpenInInteractiveForms(bool pdfOnly) {
   const FormDocument& doc = view_.Document();
   std::string copy;
-  if (!MakeWorkFile(copy) || !QFile::remove(Local(copy)) || !QFile::copy(Local(doc.path), Local(copy))) {
+  if (!MakeWorkFile(copy)) {
     CurrentPrompter().Show("The form could not be copied for Interactive Forms.", "Error");
     return;
   }
-  ZipWriter writer(copy, doc.archiveEncrypted ? kFormFilePassword : nullptr);
-  if (pdfOnly) {
-    for (const char* member : {"doc.xml", "doc.rb", "doc.js", "doc.link"}) writer.Delete(member);
-  } else {
-    const std::string xml = BuildFormXml(doc);
-    writer.AddFromMem(xml.data(), xml.size(), "doc.xml");
-  }
-  if (Status committed = writer.Commit(); !committed) {
-    QFile::remove(Local(copy));
-    CurrentPrompter().Show("The form could not be copied for Interactive Forms. " + committed.Reason(),
+  if (Status written =
+          WriteFormCopy(doc, copy, pdfOnly ? FormCopyContent::PdfOnly : FormCopyContent::CurrentXml);
+      !written) {
+    CurrentPrompter().Show("The form could not be copied for Interactive Forms. " + written.Reason(),
                            "Error");
     return;
   }

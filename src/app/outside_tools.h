@@ -10,6 +10,7 @@
 
 #include "app/app_config.h"
 #include "base/work_files.h"
+#include "formats/tag_map.h"
 
 class QWidget;
 
@@ -26,6 +27,9 @@ enum class ToolRun {
 
 // The command line as the user would type it, for titles and traces.
 std::string CommandLineText(const std::vector<std::string>& command);
+
+// Shows "Failed to create new process!" titled with the command line; always false.
+bool ReportNotStarted(const std::vector<std::string>& command);
 
 // A digest of the file's content; empty when it cannot be read.
 std::string FileDigest(const std::string& path);
@@ -62,8 +66,8 @@ class COutsideTools : public QObject {
   // The PDF in the PDF viewer; the edited copy replaces the form's PDF when the user keeps it.
   void EditPdfInViewer(const std::string& overridePath);
   // The form's PDF with a field per text box ("_fillable.pdf" beside the form), shown in the viewer.
-  // `tagMapPath` names the fields by a tag map; empty keeps the box names.
-  void MakeFillablePdf(const std::string& tagMapPath);
+  // The fields take their names from `tags` where it maps a box (nullptr: the box names).
+  void MakeFillablePdf(const TagMap* tags);
   // The PDF utility's conversion of the form's PDF, which then replaces it.
   void ConvertWithPdfUtility();
   // The CID font mapping tool on a copy of the PDF; its output replaces the PDF when the user keeps it.

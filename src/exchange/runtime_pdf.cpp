@@ -31,6 +31,14 @@ bool SetCatalog(uint32_t handle, const char* key, const std::string& value) {
   return TamXPdf::SetCatalogValue(handle, key, static_cast<uint32_t>(value.size()), value.data());
 }
 
+// The PDF as the library would write it now; false when it cannot say.
+bool PdfBytes(uint32_t handle, std::string& bytes) {
+  size_t size = 0;
+  if (!handle || !TamXPdf::GetPDFBuffer(handle, nullptr, size) || size == 0) return false;
+  bytes.assign(size, '\0');
+  return TamXPdf::GetPDFBuffer(handle, bytes.data(), size);
+}
+
 // Closes the handle on every way out.
 struct OpenedPdf {
   uint32_t handle;
@@ -42,11 +50,8 @@ struct OpenedPdf {
 }  // namespace
 
 bool WriteRuntimePdf(const FormDocument& doc, const std::string& outputPath) {
-  size_t size = 0;
-  const uint32_t current = doc.pdfHandle.Get();
-  if (!current || !TamXPdf::GetPDFBuffer(current, nullptr, size) || size == 0) return false;
-  std::string bytes(size, '\0');
-  if (!TamXPdf::GetPDFBuffer(current, bytes.data(), size)) return false;
+  std::string bytes;
+  if (!PdfBytes(doc.pdfHandle.Get(), bytes)) return false;
   // A copy of its own: what the runtime is handed must not change the form's PDF.
   const OpenedPdf pdf{TamXPdf::OpenPDFMem(bytes.data(), bytes.size())};
   if (!pdf.handle) return false;
@@ -67,11 +72,8 @@ bool WriteRuntimePdf(const FormDocument& doc, const std::string& outputPath) {
   }
   ok = ok && TamXPdf::SetInfoString(pdf.handle, "/OriginalFilename",
                                     static_cast<uint32_t>(doc.fileName.size()), doc.fileName.c_str());
-  if (!ok) return false;
-  size = 0;
-  if (!TamXPdf::GetPDFBuffer(pdf.handle, nullptr, size) || size == 0) return false;
-  std::string written(size, '\0');
-  return TamXPdf::GetPDFBuffer(pdf.handle, written.data(), size) && WriteFileAtomically(outputPath, written);
+  std::string written;
+  return ok && PdfBytes(pdf.handle, written) && WriteFileAtomically(outputPath, written);
 }
 
 }  // namespace quadrata
